@@ -1,0 +1,33 @@
+#include "app/Form1.h"
+#include "app/Form2.h"
+#include "patterns/Numbers.h"
+#include "platform/Runtime.h"
+
+namespace lc {
+
+Status Form1::Pause(std::int32_t& count) {
+    if (enter(PauseCall{count}) != Status::Ok)
+        return Status::Failed;
+    CountingWait(state_, count);
+    return Status::Ok;
+}
+
+void Form1::Load() {
+    auto& form2 = static_cast<Form2&>(runtime().formObject("Form2"));
+    Check(form2.Show(), "Show");
+    float value = 0;
+    Check(ScaleWidth(value), "ScaleWidth");
+    state_.SavedWidth = value;
+    Check(ScaleHeight(value), "ScaleHeight");
+    state_.SavedHeight = value;
+}
+
+void Form2::Load() {
+    float value = 0;
+    Check(ScaleWidth(value), "ScaleWidth");
+    state_.SavedWidth = value;
+    Check(ScaleHeight(value), "ScaleHeight");
+    state_.SavedHeight = ToInteger16(value);
+}
+
+} // namespace lc

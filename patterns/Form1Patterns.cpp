@@ -1,0 +1,131 @@
+#include "Form1Patterns.h"
+
+#include "patterns/CountingLoop.h"
+#include "patterns/Numbers.h"
+#include "surface/Flags.h"
+
+#include <cmath>
+
+namespace lc {
+
+namespace {
+constexpr std::int16_t Spacing = 200;
+constexpr std::int32_t BallStride = 20;
+constexpr float BallRadius = 150;
+constexpr std::int32_t WaitSteps = 500000;
+
+double width(const Form1State& s) {
+    return valueOf(s.SavedWidth);
+}
+double height(const Form1State& s) {
+    return valueOf(s.SavedHeight);
+}
+
+void line(Graphics& window, std::int32_t flags, double x1, double y1, double x2, double y2,
+          Color color = {}) {
+    Check(window.Line(flags, float(x1), float(y1), float(x2), float(y2), color), "Line");
+}
+
+void circle(Graphics& window, double x, double y, Color color) {
+    Check(window.Circle(Flag::ColorGiven, float(x), float(y), BallRadius, color), "Circle");
+}
+
+Color backColor(Graphics& window) {
+    Color c;
+    Check(window.BackColor(c), "BackColor");
+    return c;
+}
+
+// End value shared by both diagonal families; not floored.
+double diagonalEnd(const Form1State& s) {
+    return (width(s) + height(s) / 2) / Spacing;
+}
+} // namespace
+
+void CountingWait(Form1State& state, const std::int32_t& count) {
+    const std::int32_t n = count;
+    // Every step must reach memory: the wait is the ball's speed.
+    volatile std::int32_t& counter = state.DelayCounter;
+    counter = 1;
+    if (n < 1)
+        return;
+    do {
+        std::int32_t next;
+        if (__builtin_add_overflow(counter, 1, &next))
+            throw RuntimeError(ErrorKind::Overflow, "DelayCounter");
+        counter = next;
+    } while (counter <= n);
+}
+
+void VerticalHatching(Form1State& state, Graphics& window) {
+    state.HatchStep = Spacing;
+    const double end = std::floor(width(state) / Spacing);
+    CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
+        const double x = double(i) * state.HatchStep;
+        line(window, Flag::StartGiven, x, 0, x, height(state));
+    });
+}
+
+void HorizontalHatching(Form1State& state, Graphics& window) {
+    state.HatchStep = Spacing;
+    const double end = std::floor(height(state) / Spacing);
+    CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
+        const double y = double(i) * state.HatchStep;
+        line(window, Flag::StartGiven, 0, y, width(state), y);
+    });
+}
+
+void SweepClear(Form1State& state, Graphics& window) {
+    CountingLoop(state.LoopIndex, 1, width(state), 1, [&](std::int32_t i) {
+        const Color c = backColor(window);
+        line(window, Flag::StartGiven | Flag::ColorGiven, i, 0, i, height(state), c);
+    });
+}
+
+void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
+    state.BallSteps = FloorToInteger32(width(state) / BallStride);
+    const double ballY = std::floor(height(state) / 2);
+    CountingLoop(state.PassIndex, 1, 2, 1, [&](std::int32_t) {
+        CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
+            const double x = double(i) * BallStride;
+            circle(window, x, ballY, PaletteColor(2));
+            std::int32_t count = WaitSteps;
+            Check(form1.Pause(count), "Pause");
+            circle(window, x, ballY, backColor(window));
+        });
+        CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
+            const double x = width(state) - double(i) * BallStride;
+            circle(window, x, ballY, PaletteColor(2));
+            CountingWait(state, WaitSteps);
+            circle(window, x, ballY, backColor(window));
+        });
+    });
+}
+
+void LeftDiagonals(Form1State& state, Graphics& window) {
+    state.HatchStep = Spacing;
+    CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
+        const double x = double(i) * state.HatchStep;
+        const Color c = PaletteColor(1);
+        line(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, 0, x,
+             height(state), c);
+    });
+}
+
+void RightDiagonals(Form1State& state, Graphics& window) {
+    state.HatchStep = Spacing;
+    CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
+        const double x = double(i) * state.HatchStep;
+        const Color c = PaletteColor(1);
+        line(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, height(state), x,
+             0, c);
+    });
+}
+
+void Fan(Form1State& state, Graphics& window) {
+    CountingLoop(state.LoopIndex, 0, width(state), 150, [&](std::int32_t x) {
+        line(window, Flag::StartGiven, width(state) / 2, 100, x, height(state) - 300);
+    });
+}
+
+} // namespace lc

@@ -1,0 +1,43 @@
+#include "Form2Patterns.h"
+
+#include "patterns/CountingLoop.h"
+#include "patterns/Numbers.h"
+#include "surface/Flags.h"
+
+namespace lc {
+
+namespace {
+constexpr std::int32_t Inset = 150;
+constexpr std::int32_t Count = 13;
+} // namespace
+
+void NestedRectangles(Form2State& state, Graphics& window) {
+    CountingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
+        const Color c = PaletteColor(2);
+        // Whole-number arithmetic on the 16-bit height, exact.
+        const std::int32_t y2 = std::int32_t(state.SavedHeight) - Inset * i;
+        const double x2 = double(valueOf(state.SavedWidth)) - Inset * i;
+        Check(window.Line(Flag::StartGiven | Flag::ColorGiven | Flag::OutlineBox, float(Inset * i),
+                          float(Inset * i), float(x2), float(y2), c),
+              "Line");
+    });
+}
+
+void ConcentricCircles(Form2State& state, Graphics& window) {
+    CountingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
+        const Color c = PaletteColor(12);
+        const double y = Divide(double(state.SavedHeight), 2);
+        const double x = double(valueOf(state.SavedWidth)) / 2;
+        Check(window.Circle(Flag::ColorGiven, float(x), float(y), float(Inset * i), c), "Circle");
+    });
+}
+
+void FilledClear(Form2State& state, Graphics& window) {
+    Color c;
+    Check(window.BackColor(c), "BackColor");
+    Check(window.Line(Flag::StartGiven | Flag::ColorGiven | Flag::FilledBox, 0, 0,
+                      valueOf(state.SavedWidth), float(state.SavedHeight), c),
+          "Line");
+}
+
+} // namespace lc

@@ -1,0 +1,136 @@
+#include "FormWindow.h"
+
+#include "platform/ButtonGeometry.h"
+#include "platform/ProjectDescription.h"
+
+#include <QEvent>
+#include <QExposeEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lc {
+
+namespace {
+Surface::Pens pensOf(const FormDescription& d) {
+    return Surface::Pens{d.foreColor.value_or(Color{}), d.backColor.value_or(DefaultBackColor),
+                         d.drawWidth};
+}
+
+QSize deviceSize(QSize logical, double dpr) {
+    return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
+}
+} // namespace
+
+FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, ClickFn onClick)
+    : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
+      surface_(mapping, deviceSize(clientPixels_, mapping.devicePixelRatio()), pensOf(d)) {
+    setWindowTitle(QString::fromUtf8(d.caption));
+    setFixedSize(clientPixels_);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    addButtons(d, onClick);
+    // The native window must exist now so its expose events can be watched.
+    winId();
+    windowHandle()->installEventFilter(this);
+}
+
+void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
+    const QFont font = buttonFont();
+    std::vector<const ButtonDescription*> order;
+    for (const ButtonDescription& b : d.buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromUtf8(b.name));
+        button->setFont(font);
+        button->setAutoDefault(false);
+        button->setGeometry(buttonRect(b, mapping_));
+        connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
+        order.push_back(&b);
+        tabOrder_.push_back(button);
+    }
+    std::vector<std::size_t> index(order.size());
+    for (std::size_t i = 0; i < index.size(); ++i)
+        index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+        return order[a]->tabIndex < order[b]->tabIndex;
+    });
+    std::vector<QPushButton*> sorted;
+    for (std::size_t i : index)
+        sorted.push_back(tabOrder_[i]);
+    tabOrder_ = sorted;
+    for (std::size_t i = 1; i < tabOrder_.size(); ++i)
+        QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+}
+
+void FormWindow::show() {
+    if (!tabOrder_.empty())
+        tabOrder_.front()->setFocus(Qt::OtherFocusReason);
+    QWidget::show();
+}
+
+void FormWindow::activate() {
+    raise();
+    activateWindow();
+    if (!tabOrder_.empty())
+        tabOrder_.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+double FormWindow::clientWidthTwips() const {
+    return mapping_.twipsOf(width());
+}
+double FormWindow::clientHeightTwips() const {
+    return mapping_.twipsOf(height());
+}
+
+QRect FormWindow::toLogical(const QRect& r) const {
+    const double dpr = mapping_.devicePixelRatio();
+    return QRect(QPoint(int(std::floor(r.left() / dpr)), int(std::floor(r.top() / dpr))),
+                 QPoint(int(std::ceil((r.right() + 1) / dpr)) - 1,
+                        int(std::ceil((r.bottom() + 1) / dpr)) - 1));
+}
+
+QRegion FormWindow::toDevice(const QRegion& logical) const {
+    const double dpr = mapping_.devicePixelRatio();
+    QRegion device;
+    for (const QRect& r : logical)
+        device += QRect(QPoint(int(std::floor(r.left() * dpr)), int(std::floor(r.top() * dpr))),
+                        QPoint(int(std::ceil((r.right() + 1) * dpr)) - 1,
+                               int(std::ceil((r.bottom() + 1) * dpr)) - 1));
+    return device;
+}
+
+void FormWindow::flush(const QRect& deviceRect) {
+    if (!deviceRect.isEmpty())
+        repaint(toLogical(deviceRect));
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const double dpr = mapping_.devicePixelRatio();
+    const QImage& image = surface_.image();
+    for (const QRect& r : event->region())
+        p.drawImage(QRectF(r), image,
+                    QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Qt answers an expose from its own backing store, which still holds the
+    // drawing; what the window system repaints must come back as background.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+        QT_WARNING_POP
+        if (!exposed.isEmpty()) {
+            surface_.clear(toDevice(exposed));
+            update(exposed);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace lc

@@ -1,0 +1,128 @@
+#include "HeadlessBackend.h"
+
+#include "platform/Form.h"
+#include "platform/ProjectDescription.h"
+#include "platform/WindowPeer.h"
+#include "surface/Surface.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lc {
+
+class HeadlessBackend::Window : public WindowPeer {
+public:
+    Window(HeadlessBackend& owner, const FormDescription& d, QSizeF twips,
+           const TwipMapping& mapping)
+        : owner_(owner), name_(d.name), twips_(twips),
+          surface_(mapping, deviceSize(twips, mapping),
+                   Surface::Pens{d.foreColor.value_or(Color{}),
+                                 d.backColor.value_or(DefaultBackColor), d.drawWidth}) {
+        if (!d.buttons.empty())
+            firstButton_ = std::min_element(
+                               d.buttons.begin(), d.buttons.end(),
+                               [](const auto& a, const auto& b) { return a.tabIndex < b.tabIndex; })
+                               ->name;
+        owner_.windows_.push_back(this);
+    }
+    ~Window() override { std::erase(owner_.windows_, this); }
+
+    void show() override { view_.visible = true; }
+    void activate() override {
+        for (Window* w : owner_.windows_)
+            w->view_.active = false;
+        view_.active = true;
+        view_.focusedButton = firstButton_;
+    }
+    double clientWidthTwips() const override { return twips_.width(); }
+    double clientHeightTwips() const override { return twips_.height(); }
+    Surface& surface() override { return surface_; }
+    void flush(const QRect&) override {}
+
+    const std::string& name() const { return name_; }
+    WindowView view() const {
+        WindowView v = view_;
+        v.surface = &surface_;
+        return v;
+    }
+
+private:
+    static QSize deviceSize(QSizeF twips, const TwipMapping& m) {
+        const double w = std::max(0.0, m.lengthToDevice(twips.width()));
+        const double h = std::max(0.0, m.lengthToDevice(twips.height()));
+        return QSize(int(std::min(std::ceil(w), 4096.0)), int(std::min(std::ceil(h), 4096.0)));
+    }
+
+    HeadlessBackend& owner_;
+    std::string name_;
+    QSizeF twips_;
+    Surface surface_;
+    std::string firstButton_;
+    WindowView view_;
+};
+
+HeadlessBackend::HeadlessBackend(Options options) : options_(std::move(options)) {}
+
+HeadlessBackend::~HeadlessBackend() = default;
+
+std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Form& form, Runtime&) {
+    const FormDescription& d = form.description();
+    QSizeF twips;
+    if (auto it = options_.clientTwips.find(d.name); it != options_.clientTwips.end()) {
+        twips = it->second;
+    } else {
+        const QSize px = options_.mapping.logicalSize(d.clientWidth, d.clientHeight);
+        twips = QSizeF(options_.mapping.twipsOf(px.width()), options_.mapping.twipsOf(px.height()));
+    }
+    return std::make_unique<Window>(*this, d, twips, options_.mapping);
+}
+
+void HeadlessBackend::record(const Entry& entry) {
+    if (keepLog_)
+        log_.push_back(entry);
+    if (listener_)
+        listener_(entry);
+}
+
+Status HeadlessBackend::onCall(const Call& call) {
+    ++callCount_;
+    record(call);
+    return (options_.failAt && callCount_ == *options_.failAt) ? Status::Failed : Status::Ok;
+}
+
+void HeadlessBackend::onEvent(const Event& event) {
+    record(event);
+}
+
+void HeadlessBackend::reportError(const RuntimeError& error) {
+    error_ = error;
+}
+
+void HeadlessBackend::setListener(std::function<void(const Entry&)> listener) {
+    listener_ = std::move(listener);
+}
+
+std::vector<Call> HeadlessBackend::calls() const {
+    std::vector<Call> out;
+    for (const Entry& e : log_)
+        if (const Call* c = std::get_if<Call>(&e))
+            out.push_back(*c);
+    return out;
+}
+
+std::vector<Call> HeadlessBackend::calls(std::string_view form) const {
+    std::vector<Call> out;
+    for (const Entry& e : log_)
+        if (const Call* c = std::get_if<Call>(&e); c && form == c->form)
+            out.push_back(*c);
+    return out;
+}
+
+std::optional<HeadlessBackend::WindowView> HeadlessBackend::window(std::string_view form) const {
+    for (const Window* w : windows_)
+        if (w->name() == form)
+            return w->view();
+    return std::nullopt;
+}
+
+} // namespace lc

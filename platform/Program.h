@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lc {
+
+struct ProjectDescription;
+
+enum ExitStatus : int {
+    ExitOk = 0,
+    ExitRuntimeError = 1,
+    ExitNoDisplay = 2,
+};
+
+// The run time's start-up entry: runs the whole program on real windows and
+// returns its exit status once the last window has closed.
+int RunProgram(int argc, char** argv, const ProjectDescription& project,
+               std::optional<std::uint64_t> failAt = std::nullopt);
+
+} // namespace lc

@@ -1,0 +1,42 @@
+#include "QtBackend.h"
+
+#include "platform/Form.h"
+#include "platform/FormWindow.h"
+#include "platform/ProjectDescription.h"
+#include "platform/Runtime.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace lc {
+
+QtBackend::QtBackend(std::optional<std::uint64_t> failAt) : failAt_(failAt) {}
+
+std::unique_ptr<WindowPeer> QtBackend::createWindow(Form& form, Runtime& runtime) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const TwipMapping mapping =
+        TwipMapping::forLogicalDpi(screen->logicalDotsPerInchX(), screen->devicePixelRatio());
+    return std::make_unique<FormWindow>(
+        form.description(), mapping,
+        [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
+}
+
+Status QtBackend::onCall(const Call&) {
+    ++calls_;
+    return (failAt_ && calls_ == *failAt_) ? Status::Failed : Status::Ok;
+}
+
+void QtBackend::reportError(const RuntimeError& error) {
+    std::fprintf(stderr, "linecircle: run-time error: %s\n", error.what());
+    std::fflush(stderr);
+    QMessageBox::critical(
+        QApplication::activeWindow(), QStringLiteral("linecircle"),
+        QStringLiteral("Run-time error:\n%1").arg(QString::fromUtf8(error.what())));
+    // Ends the event loop if it runs; during start-up the caller ends the program.
+    QCoreApplication::exit(1);
+}
+
+} // namespace lc

@@ -1,0 +1,100 @@
+#include "Runtime.h"
+
+#include "platform/Backend.h"
+#include "platform/Form.h"
+#include "platform/WindowPeer.h"
+
+#include <string>
+
+namespace lc {
+
+Runtime::Runtime(const ProjectDescription& project, Backend& backend)
+    : project_(project), backend_(backend), objects_(project.forms.size()) {}
+
+Runtime::~Runtime() = default;
+
+const ButtonDescription* findButton(const FormDescription& form, std::string_view name) {
+    for (const ButtonDescription& b : form.buttons)
+        if (name == b.name)
+            return &b;
+    return nullptr;
+}
+
+template <typename F> void Runtime::dispatch(F&& handler) {
+    if (ended_)
+        return;
+    try {
+        handler();
+    } catch (const RuntimeError& error) {
+        ended_ = true;
+        backend_.reportError(error);
+    }
+}
+
+bool Runtime::startUp() {
+    dispatch([this] {
+        Form& first = formObject(project_.forms.front().name);
+        load(first);
+        first.peer_->show();
+        backend_.onEvent(Event{first.name(), EventKind::Visible});
+        first.peer_->activate();
+    });
+    return !ended_;
+}
+
+void Runtime::click(Form& form, const ButtonDescription& button) {
+    dispatch([&] {
+        backend_.onEvent(Event{form.name(), EventKind::Click, button.name});
+        button.click(form);
+    });
+}
+
+bool Runtime::click(std::string_view formName, std::string_view buttonName) {
+    Form* form = findLoaded(formName);
+    const ButtonDescription* button = form ? findButton(form->description(), buttonName) : nullptr;
+    if (!button)
+        return false;
+    click(*form, *button);
+    return true;
+}
+
+Form& Runtime::formObject(std::string_view name) {
+    for (std::size_t i = 0; i < project_.forms.size(); ++i) {
+        const FormDescription& d = project_.forms[i];
+        if (name != d.name)
+            continue;
+        if (!objects_[i]) {
+            objects_[i] = d.create();
+            objects_[i]->runtime_ = this;
+            objects_[i]->description_ = &d;
+        }
+        return *objects_[i];
+    }
+    throw RuntimeError(ErrorKind::InvalidArgument, "no window class " + std::string(name));
+}
+
+Form* Runtime::findLoaded(std::string_view name) const {
+    for (const auto& object : objects_)
+        if (object && object->loaded() && name == object->name())
+            return object.get();
+    return nullptr;
+}
+
+Status Runtime::enter(const Form& form, const CallArgs& args) {
+    return backend_.onCall(Call{form.name(), args});
+}
+
+void Runtime::load(Form& form) {
+    form.peer_ = backend_.createWindow(form, *this);
+    backend_.onEvent(Event{form.name(), EventKind::Load});
+    form.description().load(form);
+}
+
+void Runtime::show(Form& form) {
+    if (!form.loaded())
+        load(form);
+    form.peer_->show();
+    backend_.onEvent(Event{form.name(), EventKind::Visible});
+}
+
+} // namespace lc

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+namespace lc {
+
+// A colour in the window system's form 0x00BBGGRR.
+struct Color {
+    std::uint32_t value = 0;
+
+    static constexpr Color fromRgb(int r, int g, int b) {
+        return Color{static_cast<std::uint32_t>((b << 16) | (g << 8) | r)};
+    }
+    constexpr int red() const { return static_cast<int>(value & 0xFF); }
+    constexpr int green() const { return static_cast<int>((value >> 8) & 0xFF); }
+    constexpr int blue() const { return static_cast<int>((value >> 16) & 0xFF); }
+    // As QRgb (0xAARRGGBB, opaque), for comparing with image pixels.
+    constexpr std::uint32_t rgb() const {
+        return 0xFF000000u | (std::uint32_t(red()) << 16) | (std::uint32_t(green()) << 8) |
+               std::uint32_t(blue());
+    }
+
+    friend constexpr bool operator==(Color, Color) = default;
+};
+
+// The background every window has when its description sets none.
+inline constexpr Color DefaultBackColor = Color::fromRgb(240, 240, 240);
+
+// Entry n of the standard 16-colour palette. Raises InvalidArgument outside 0..15.
+Color PaletteColor(int n);
+
+} // namespace lc

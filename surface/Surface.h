@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Color.h"
+#include "TwipMapping.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include <cstdint>
+
+namespace lc {
+
+// A window's client area as an image at device resolution. Figures are drawn
+// with a solid pen that replaces the pixels it covers (no antialiasing, no
+// blending), so drawing a figure again in the background colour erases it.
+// Each drawing call returns the device rectangle it may have changed; the caller
+// puts that on screen. Callers need not clip.
+class Surface {
+public:
+    struct Pens {
+        Color foreColor;
+        Color backColor = DefaultBackColor;
+        int drawWidth = 1;
+    };
+
+    Surface(const TwipMapping& mapping, QSize deviceSize, const Pens& pens);
+
+    QRect Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color);
+    QRect Circle(std::int32_t flags, float x, float y, float radius, Color color);
+
+    // Resets a device region to the background, as after the window system repainted it.
+    void clear(const QRegion& deviceRegion);
+
+    Color backColor() const { return pens_.backColor; }
+    const TwipMapping& mapping() const { return mapping_; }
+    const QImage& image() const { return image_; }
+
+private:
+    QRect box(std::int32_t flags, QPointF a, QPointF b, Color color);
+    QRect dirty(const QRectF& figure) const;
+    Color colorFor(std::int32_t flags, Color given) const;
+
+    TwipMapping mapping_;
+    Pens pens_;
+    QImage image_;
+};
+
+} // namespace lc

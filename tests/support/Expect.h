@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Call.h"
+
+#include <ostream>
+#include <vector>
+
+namespace lc {
+
+// Readable call records in failure messages.
+std::ostream& operator<<(std::ostream& os, const CallArgs& args);
+std::ostream& operator<<(std::ostream& os, const Call& call);
+
+namespace test {
+// The arguments of each call, in order.
+std::vector<CallArgs> argsOf(const std::vector<Call>& calls);
+} // namespace test
+
+} // namespace lc

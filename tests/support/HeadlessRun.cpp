@@ -1,0 +1,39 @@
+#include "HeadlessRun.h"
+
+#include "app/Project.h"
+#include "surface/Surface.h"
+
+namespace lc::test {
+
+HeadlessBackend::Options optionsFor(const HeadlessRun::Sizes& sizes) {
+    HeadlessBackend::Options o;
+    if (sizes.form1)
+        o.clientTwips["Form1"] = *sizes.form1;
+    if (sizes.form2)
+        o.clientTwips["Form2"] = *sizes.form2;
+    o.failAt = sizes.failAt;
+    return o;
+}
+
+HeadlessRun::HeadlessRun(const Sizes& sizes)
+    : backend_(std::make_unique<HeadlessBackend>(optionsFor(sizes))),
+      runtime_(std::make_unique<Runtime>(Project(), *backend_)) {
+    started_ = runtime_->startUp();
+}
+
+bool HeadlessRun::click(std::string_view form, std::string_view button) {
+    return runtime_->click(form, button);
+}
+
+Form1& HeadlessRun::form1() {
+    return static_cast<Form1&>(runtime_->formObject("Form1"));
+}
+Form2& HeadlessRun::form2() {
+    return static_cast<Form2&>(runtime_->formObject("Form2"));
+}
+
+const QImage& HeadlessRun::image(std::string_view form) const {
+    return backend_->window(form)->surface->image();
+}
+
+} // namespace lc::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "surface/Color.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <string>
+#include <vector>
+
+namespace lc::test {
+
+// Pixels of the image (within area, if given) that are not the colour.
+int countOther(const QImage& image, Color color, QRect area = {});
+int countColor(const QImage& image, Color color, QRect area = {});
+// Runs of the colour crossed along row y: how many separate figures cut the row.
+int crossingsAlongRow(const QImage& image, int y, Color color);
+// Widths of those runs, left to right.
+std::vector<int> runWidthsAlongRow(const QImage& image, int y, Color color);
+// Saves the image for a failing test to look at; returns the path.
+std::string saveForInspection(const QImage& image, const std::string& name);
+
+} // namespace lc::test

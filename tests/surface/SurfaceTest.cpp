@@ -1,0 +1,146 @@
+#include "surface/Surface.h"
+#include "surface/Flags.h"
+#include "surface/RuntimeError.h"
+#include "tests/support/Pixels.h"
+
+#include <gtest/gtest.h>
+
+namespace lc {
+namespace {
+
+using test::countColor;
+using test::countOther;
+using test::runWidthsAlongRow;
+
+constexpr Color Back = DefaultBackColor;
+constexpr Color Fore = Color::fromRgb(0, 0, 255);
+constexpr Color Green = Color::fromRgb(0, 128, 0);
+constexpr std::int32_t Segment = Flag::StartGiven;
+constexpr std::int32_t Colored = Flag::StartGiven | Flag::ColorGiven;
+
+Surface makeSurface(int drawWidth, QSize size = {100, 80}) {
+    return Surface(TwipMapping(15.0, 1.0), size, Surface::Pens{Fore, Back, drawWidth});
+}
+
+class PenWidth : public ::testing::TestWithParam<int> {};
+
+TEST_P(PenWidth, SegmentsAreThatManyPixelsWide) {
+    const int w = GetParam();
+    Surface s = makeSurface(w);
+    s.Line(Segment, 600, 0, 600, 1200, {}); // vertical at 40 px
+    s.Line(Segment, 0, 450, 1500, 450, {}); // horizontal at 30 px, left part only
+    EXPECT_EQ(runWidthsAlongRow(s.image(), 60, Fore), std::vector<int>{w});
+    EXPECT_EQ(runWidthsAlongRow(s.image().transformed(QTransform().rotate(90)), 80, Fore),
+              std::vector<int>{w});
+}
+
+TEST_P(PenWidth, OutlineBoxLeavesItsInsideUntouched) {
+    const int w = GetParam();
+    Surface s = makeSurface(w);
+    s.Line(Colored | Flag::OutlineBox, 150, 150, 1200, 900, Green); // 10..80 x 10..60 px
+    EXPECT_EQ(runWidthsAlongRow(s.image(), 35, Green), (std::vector<int>{w, w}));
+    EXPECT_EQ(countOther(s.image(), Back, QRect(QPoint(10 + w, 10 + w), QPoint(80 - w, 60 - w))),
+              0);
+    EXPECT_EQ(countColor(s.image(), Green, QRect(0, 0, 100, 5)), 0);
+}
+
+TEST_P(PenWidth, FilledBoxCoversItsWholeArea) {
+    Surface s = makeSurface(GetParam());
+    s.Line(Colored | Flag::FilledBox, 150, 150, 1200, 900, Green);
+    EXPECT_EQ(countOther(s.image(), Green, QRect(QPoint(10, 10), QPoint(79, 59))), 0);
+    EXPECT_EQ(countColor(s.image(), Green, QRect(0, 0, 100, 5)), 0);
+}
+
+TEST_P(PenWidth, CircleDrawnAgainInBackColorIsErased) {
+    Surface s = makeSurface(GetParam());
+    s.Circle(Flag::ColorGiven, 750, 600, 450, Green);
+    ASSERT_GT(countColor(s.image(), Green), 0);
+    s.Circle(Flag::ColorGiven, 750, 600, 450, s.backColor());
+    EXPECT_EQ(countOther(s.image(), Back), 0) << test::saveForInspection(s.image(), "erased");
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, PenWidth, ::testing::Values(1, 2, 3));
+
+TEST(Surface, CircleOutlineOnlyWithRadiusInTwips) {
+    Surface s = makeSurface(2);
+    s.Circle(Flag::ColorGiven, 750, 600, 450, Green); // centre 50,40 px, radius 30 px
+    const auto runs = runWidthsAlongRow(s.image(), 40, Green);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(countColor(s.image(), Green, QRect(35, 25, 30, 30)), 0);
+    EXPECT_EQ(s.image().pixel(19, 40) | 0xFF000000u, Green.rgb());
+    EXPECT_EQ(s.image().pixel(80, 40) | 0xFF000000u, Green.rgb());
+}
+
+TEST(Surface, WithoutColorFlagTheForeColorIsUsed) {
+    Surface s = makeSurface(2);
+    s.Line(Segment, 600, 0, 600, 1200, Green);
+    EXPECT_EQ(countColor(s.image(), Green), 0);
+    EXPECT_GT(countColor(s.image(), Fore), 0);
+}
+
+TEST(Surface, PointsOutsideAreClippedAndTheDirtyRectStaysInside) {
+    Surface s = makeSurface(3);
+    const QRect dirty = s.Line(Colored, -30000, -30000, 30000, 30000, Green);
+    EXPECT_TRUE(s.image().rect().contains(dirty));
+    EXPECT_GT(countColor(s.image(), Green), 0);
+    EXPECT_TRUE(s.Line(Colored, -3000, -3000, -1500, -100, Green).isEmpty());
+    EXPECT_EQ(countColor(s.image(), Green, QRect(0, 50, 10, 30)), 0);
+    s.Circle(Flag::ColorGiven, -150, 600, 300, Green); // centre left of the window
+    EXPECT_GT(countColor(s.image(), Green, QRect(0, 30, 10, 20)), 0);
+}
+
+TEST(Surface, DirtyRectCoversEverythingDrawn) {
+    Surface s = makeSurface(3);
+    const QImage before = s.image();
+    const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, 447, Green);
+    const QImage& after = s.image();
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) != before.pixel(x, y)) {
+                ASSERT_TRUE(dirty.contains(x, y)) << x << "," << y;
+            }
+        }
+}
+
+TEST(Surface, ClearBringsBackBackground) {
+    Surface s = makeSurface(2);
+    s.Line(Colored | Flag::FilledBox, 0, 0, 1500, 1200, Green);
+    s.clear(QRegion(0, 0, 50, 80));
+    EXPECT_EQ(countOther(s.image(), Back, QRect(0, 0, 50, 80)), 0);
+    EXPECT_EQ(countOther(s.image(), Green, QRect(50, 0, 50, 80)), 0);
+}
+
+TEST(Surface, EmptyClientAreaDrawsNothing) {
+    Surface s = makeSurface(2, QSize(0, 0));
+    EXPECT_TRUE(s.Line(Segment, 0, 0, 100, 100, {}).isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 0, 0, 100, Green).isEmpty());
+}
+
+TEST(Palette, UsedEntriesAreNavyGreenAndRed) {
+    EXPECT_EQ(PaletteColor(1), Color{0x00800000});
+    EXPECT_EQ(PaletteColor(2), Color{0x00008000});
+    EXPECT_EQ(PaletteColor(12), Color{0x000000FF});
+    EXPECT_EQ(PaletteColor(0), Color{0x00000000});
+    EXPECT_EQ(PaletteColor(15), Color{0x00FFFFFF});
+}
+
+TEST(Palette, OutOfRangeIsARuntimeError) {
+    for (int n : {-1, 16, 1000}) {
+        try {
+            PaletteColor(n);
+            ADD_FAILURE() << n;
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::InvalidArgument);
+        }
+    }
+}
+
+TEST(TwipMapping, DesignedSizeIsWholePixelsAtStandardDpi) {
+    const TwipMapping m = TwipMapping::forLogicalDpi(96);
+    EXPECT_EQ(m.twipsPerPixel(), 15.0);
+    EXPECT_EQ(m.logicalSize(5000, 3870), QSize(333, 258));
+    EXPECT_EQ(m.twipsOf(333), 4995.0);
+}
+
+} // namespace
+} // namespace lc
