@@ -3,6 +3,7 @@
 #include "platform/ButtonGeometry.h"
 #include "platform/ProjectDescription.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QExposeEvent>
 #include <QPaintEvent>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lc {
 
@@ -37,6 +41,8 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Cli
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        xcb_ = x11->connection();
 }
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
@@ -104,8 +110,12 @@ QRegion FormWindow::toDevice(const QRegion& logical) const {
 }
 
 void FormWindow::flush(const QRect& deviceRect) {
-    if (!deviceRect.isEmpty())
-        repaint(toLogical(deviceRect));
+    if (deviceRect.isEmpty())
+        return;
+    repaint(toLogical(deviceRect));
+    // A round trip: the server has drawn what the repaint sent before we return.
+    if (xcb_)
+        std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
 }
 
 void FormWindow::paintEvent(QPaintEvent* event) {

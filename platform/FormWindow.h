@@ -9,6 +9,7 @@
 #include <vector>
 
 class QPushButton;
+struct xcb_connection_t;
 
 namespace lc {
 
@@ -44,6 +45,7 @@ private:
     QSize clientPixels_;
     Surface surface_;
     std::vector<QPushButton*> tabOrder_;
+    xcb_connection_t* xcb_ = nullptr; // set on X11, for the round trip after a flush
 };
 
 } // namespace lc

@@ -44,6 +44,8 @@ struct StartUpFailure {
     std::uint64_t failAt;
     const char* lastCallForm;
     bool form2Visible;
+
+    friend void PrintTo(const StartUpFailure& c, std::ostream* os) { *os << "call " << c.failAt; }
 };
 
 class FailureDuringStartUp : public ::testing::TestWithParam<StartUpFailure> {};

@@ -49,6 +49,10 @@ struct Case {
     std::size_t lines;
     std::int32_t loopIndexAfter;
     std::int16_t hatchStepAfter;
+
+    friend void PrintTo(const Case& c, std::ostream* os) {
+        *os << c.button << " at " << c.extent.width << "x" << c.extent.height;
+    }
 };
 
 class HatchingAndSweep : public ::testing::TestWithParam<Case> {};

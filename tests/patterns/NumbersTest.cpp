@@ -12,6 +12,8 @@ namespace {
 struct HeightCase {
     float reported;
     std::int16_t saved;
+
+    friend void PrintTo(const HeightCase& c, std::ostream* os) { *os << c.reported; }
 };
 
 class Form2Height : public ::testing::TestWithParam<HeightCase> {};

@@ -1,0 +1,107 @@
+#include "app/Project.h"
+#include "platform/QtBackend.h"
+#include "platform/Runtime.h"
+#include "tests/support/Pixels.h"
+#include "tests/x11/ScreenGrab.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lc {
+namespace {
+
+constexpr Color Blue = Color::fromRgb(0, 0, 255);
+constexpr int HatchRow = 100; // a row of Form1 above its buttons
+
+// The real backend, with a look at each call before it acts.
+class ProbingBackend : public QtBackend {
+public:
+    std::function<void(const Call&)> probe;
+    Status onCall(const Call& call) override {
+        if (probe)
+            probe(call);
+        return QtBackend::onCall(call);
+    }
+};
+
+QWidget* window(const char* title) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String(title))
+            return w;
+    return nullptr;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (condition())
+            return true;
+    }
+    return condition();
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.startUp());
+        form1 = window("Form1");
+        ASSERT_NE(form1, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return form1->windowHandle()->isExposed(); }));
+        // Let the first exposes settle before drawing.
+        waitUntil([] { return false; }, 200);
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+    }
+    QImage shot() const { return test::grabWindow(form1->winId()); }
+
+    ProbingBackend backend;
+    Runtime runtime{Project(), backend};
+    QWidget* form1 = nullptr;
+};
+
+TEST_F(RealWindow, ALineIsOnScreenWhileItsRoutineStillRuns) {
+    int lines = 0;
+    QImage duringSecondLine;
+    backend.probe = [&](const Call& c) {
+        if (std::holds_alternative<LineCall>(c.args) && ++lines == 2)
+            duringSecondLine = shot();
+    };
+    runtime.click("Form1", "Command1");
+    ASSERT_FALSE(duringSecondLine.isNull());
+    // The first line (x = 200 twips, about 13 px) is there; the second (27 px) not yet.
+    EXPECT_EQ(test::countColor(duringSecondLine, Blue, QRect(10, HatchRow, 7, 1)), 2)
+        << test::saveForInspection(duringSecondLine, "during-second-line");
+    EXPECT_EQ(test::countColor(duringSecondLine, Blue, QRect(20, 0, 300, 230)), 0);
+    EXPECT_EQ(test::crossingsAlongRow(shot(), HatchRow, Blue), 24);
+}
+
+TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
+    runtime.click("Form1", "Command1");
+    const QPoint origin = form1->mapToGlobal(QPoint(0, 0));
+    ASSERT_EQ(test::crossingsAlongRow(shot(), HatchRow, Blue), 24);
+    {
+        test::CoveringWindow cover(origin.x(), origin.y(), 150, 200);
+        waitUntil([] { return false; }, 100);
+    }
+    const bool cleared = waitUntil(
+        [&] { return test::countColor(shot(), Blue, QRect(0, 0, 150, 200)) == 0; });
+    const QImage after = shot();
+    EXPECT_TRUE(cleared) << test::saveForInspection(after, "uncovered");
+    // Right of the covered part the lines are still there: x = 2400 .. 4800 twips, 13 lines.
+    EXPECT_EQ(test::crossingsAlongRow(after, HatchRow, Blue), 13)
+        << test::saveForInspection(after, "uncovered");
+    EXPECT_EQ(test::crossingsAlongRow(after, 210, Blue), 24); // below the cover
+}
+
+} // namespace
+} // namespace lc
