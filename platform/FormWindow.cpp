@@ -2,6 +2,7 @@
 
 #include "platform/ButtonGeometry.h"
 #include "platform/ProjectDescription.h"
+#include "platform/X11Presenter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,7 +44,17 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Cli
     windowHandle()->installEventFilter(this);
     if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
         xcb_ = x11->connection();
+    const double dpr = mapping_.devicePixelRatio();
+    for (const QPushButton* b : tabOrder_) {
+        const QRect r = b->geometry();
+        buttonsDevice_ +=
+            QRect(QPoint(int(std::lround(r.left() * dpr)), int(std::lround(r.top() * dpr))),
+                  QPoint(int(std::lround((r.right() + 1) * dpr)) - 1,
+                         int(std::lround((r.bottom() + 1) * dpr)) - 1));
+    }
 }
+
+FormWindow::~FormWindow() = default;
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     const QFont font = buttonFont();
@@ -109,16 +120,44 @@ QRegion FormWindow::toDevice(const QRegion& logical) const {
     return device;
 }
 
-void FormWindow::flush(const QRect& deviceRect) {
-    if (deviceRect.isEmpty())
-        return;
-    repaint(toLogical(deviceRect));
-    // A round trip: the server has drawn what the repaint sent before we return.
+void FormWindow::toolkitRoundTrip() {
     if (xcb_)
         std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
 }
 
+// The figure goes straight to the X window, around the buttons (they lie on
+// top). What the toolkit sent before must be on the server first, or its older
+// picture of the window could land over the figure.
+bool FormWindow::presentDirectly(const QRect& deviceRect) {
+    if (!presenterTried_) {
+        presenterTried_ = true;
+        presenter_ = X11Presenter::create(std::uint32_t(winId()));
+    }
+    if (!presenter_)
+        return false;
+    if (toolkitPainted_) {
+        toolkitRoundTrip();
+        toolkitPainted_ = false;
+    }
+    if (presenter_->present(surface_.image(), QRegion(deviceRect) - buttonsDevice_))
+        return true;
+    presenter_.reset();
+    return false;
+}
+
+void FormWindow::flush(const QRect& deviceRect) {
+    // Before its first expose the window shows nothing; the expose paints it all.
+    if (deviceRect.isEmpty() || !windowHandle()->isExposed())
+        return;
+    if (xcb_ && presentDirectly(deviceRect))
+        return;
+    repaint(toLogical(deviceRect));
+    // A round trip: the server has drawn what the repaint sent before we return.
+    toolkitRoundTrip();
+}
+
 void FormWindow::paintEvent(QPaintEvent* event) {
+    toolkitPainted_ = true;
     QPainter p(this);
     const double dpr = mapping_.devicePixelRatio();
     const QImage& image = surface_.image();

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -83,6 +84,18 @@ TEST_F(RealWindow, ALineIsOnScreenWhileItsRoutineStillRuns) {
         << test::saveForInspection(duringSecondLine, "during-second-line");
     EXPECT_EQ(test::countColor(duringSecondLine, Blue, QRect(20, 0, 300, 230)), 0);
     EXPECT_EQ(test::crossingsAlongRow(shot(), HatchRow, Blue), 24);
+}
+
+TEST_F(RealWindow, FiguresStayUnderTheButtons) {
+    const QImage before = shot();
+    runtime.click("Form1", "Command1"); // lines at 4800 and 3200 twips cross buttons
+    runtime.click("Form1", "Command2"); // the line at 3600 twips runs through the button row
+    const QImage after = shot();
+    for (const QPushButton* b : form1->findChildren<QPushButton*>()) {
+        const QRect inside = b->geometry().adjusted(3, 3, -3, -3).intersected(after.rect());
+        EXPECT_EQ(before.copy(inside), after.copy(inside))
+            << b->objectName().toStdString() << " " << test::saveForInspection(after, "buttons");
+    }
 }
 
 TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
