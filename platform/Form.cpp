@@ -25,34 +25,25 @@ Status Form::Show() {
     return Status::Ok;
 }
 
-Status Form::ScaleWidth(float& out) {
-    if (!peer_)
-        return Status::Failed;
-    const float value = static_cast<float>(peer_->clientWidthTwips());
-    if (enter(ScaleWidthCall{value}) != Status::Ok)
+// A reading call: recorded with the value it reads, which the caller gets only
+// if the call succeeds.
+template <typename Record, typename T> Status Form::read(T value, T& out) {
+    if (enter(Record{value}) != Status::Ok)
         return Status::Failed;
     out = value;
     return Status::Ok;
+}
+
+Status Form::ScaleWidth(float& out) {
+    return peer_ ? read<ScaleWidthCall>(float(peer_->clientWidthTwips()), out) : Status::Failed;
 }
 
 Status Form::ScaleHeight(float& out) {
-    if (!peer_)
-        return Status::Failed;
-    const float value = static_cast<float>(peer_->clientHeightTwips());
-    if (enter(ScaleHeightCall{value}) != Status::Ok)
-        return Status::Failed;
-    out = value;
-    return Status::Ok;
+    return peer_ ? read<ScaleHeightCall>(float(peer_->clientHeightTwips()), out) : Status::Failed;
 }
 
 Status Form::BackColor(Color& out) {
-    if (!peer_)
-        return Status::Failed;
-    const Color value = peer_->surface().backColor();
-    if (enter(BackColorCall{value}) != Status::Ok)
-        return Status::Failed;
-    out = value;
-    return Status::Ok;
+    return peer_ ? read<BackColorCall>(peer_->surface().backColor(), out) : Status::Failed;
 }
 
 Status Form::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {

@@ -38,6 +38,7 @@ protected:
 
 private:
     friend class Runtime;
+    template <typename Record, typename T> Status read(T value, T& out);
 
     Runtime* runtime_ = nullptr;
     const FormDescription* description_ = nullptr;
