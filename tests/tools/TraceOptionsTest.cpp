@@ -18,7 +18,7 @@ ParsedArguments parse(const std::vector<std::string_view>& args) {
 TEST(TraceOptions, ReadsEveryOptionAndTheClicksInOrder) {
     const auto p =
         parse({"Form1.Command1", "--form1", "4995x3870.5", "--state", "--form2", "0x0", "--png",
-               "out dir", "--fail-at", "18446744073709551615", "Form2.Command3", "Form1.Command1"});
+               "out dir", "--fail-at", "18446744073709551615", "Form2.Command3", "Form1.Command7"});
     ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Run) << p.error;
     const TraceOptions& o = p.options;
     EXPECT_EQ(o.clientTwips.at("Form1"), QSizeF(4995, 3870.5));
@@ -27,7 +27,7 @@ TEST(TraceOptions, ReadsEveryOptionAndTheClicksInOrder) {
     EXPECT_EQ(o.pngDir, "out dir");
     EXPECT_EQ(o.failAt, 18446744073709551615u);
     EXPECT_EQ(o.clicks, (std::vector<TraceClick>{
-                            {"Form1", "Command1"}, {"Form2", "Command3"}, {"Form1", "Command1"}}));
+                            {"Form1", "Command1"}, {"Form2", "Command3"}, {"Form1", "Command7"}}));
 }
 
 TEST(TraceOptions, DefaultsLeaveEverythingToTheHeadlessWindowSystem) {
