@@ -1,0 +1,146 @@
+#include "tools/TraceOptions.h"
+#include "app/Project.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <string>
+#include <vector>
+
+namespace lc::trace {
+namespace {
+
+ParsedArguments parse(const std::vector<std::string_view>& args) {
+    return parseArguments(args, Project());
+}
+
+TEST(TraceOptions, ReadsEveryOptionAndTheClicksInOrder) {
+    const auto p =
+        parse({"Form1.Command1", "--form1", "4995x3870.5", "--state", "--form2", "0x0", "--png",
+               "out dir", "--fail-at", "18446744073709551615", "Form2.Command3", "Form1.Command7"});
+    ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Run) << p.error;
+    const TraceOptions& o = p.options;
+    EXPECT_EQ(o.clientTwips.at("Form1"), QSizeF(4995, 3870.5));
+    EXPECT_EQ(o.clientTwips.at("Form2"), QSizeF(0, 0));
+    EXPECT_TRUE(o.state);
+    EXPECT_EQ(o.pngDir, "out dir");
+    EXPECT_EQ(o.failAt, 18446744073709551615u);
+    EXPECT_EQ(o.clicks, (std::vector<TraceClick>{
+                            {"Form1", "Command1"}, {"Form2", "Command3"}, {"Form1", "Command7"}}));
+}
+
+TEST(TraceOptions, DefaultsLeaveEverythingToTheHeadlessWindowSystem) {
+    const auto p = parse({});
+    ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Run);
+    EXPECT_TRUE(p.options.clientTwips.empty());
+    EXPECT_FALSE(p.options.state);
+    EXPECT_FALSE(p.options.pngDir);
+    EXPECT_FALSE(p.options.failAt);
+    EXPECT_TRUE(p.options.clicks.empty());
+}
+
+TEST(TraceOptions, EveryButtonOfTheProjectIsAClick) {
+    for (const char* click :
+         {"Form1.Command1", "Form1.Command2", "Form1.Command3", "Form1.Command4", "Form1.Command5",
+          "Form1.Command6", "Form1.Command7", "Form2.Command1", "Form2.Command2", "Form2.Command3"})
+        EXPECT_EQ(parse({click}).outcome, ParsedArguments::Outcome::Run) << click;
+}
+
+TEST(TraceOptions, HelpWinsOverWhatFollows) {
+    EXPECT_EQ(parse({"Form1.Command1", "--help", "--bogus"}).outcome,
+              ParsedArguments::Outcome::Help);
+}
+
+struct SizeCase {
+    const char* text;
+    double width, height;
+};
+
+TEST(TraceOptions, SizesAreDecimalNumbersOfZeroOrMore) {
+    const SizeCase cases[] = {
+        {"4995x3870", 4995, 3870},
+        {"4995x3870.5", 4995, 3870.5},
+        {"0x0", 0, 0},
+        {"0.25x1e3", 0.25, 1000},
+        {"-0x5", 0, 5},
+        {".5x5.", 0.5, 5},
+        {"3.4e38x1", 3.4e38, 1},
+    };
+    for (const SizeCase& c : cases) {
+        std::string error;
+        const auto size = parseSize(c.text, error);
+        ASSERT_TRUE(size) << c.text << ": " << error;
+        EXPECT_EQ(size->width(), c.width) << c.text;
+        EXPECT_EQ(size->height(), c.height) << c.text;
+        EXPECT_FALSE(std::signbit(size->width())) << c.text;
+    }
+}
+
+struct BadCase {
+    std::vector<std::string_view> args;
+    const char* says; // part of the message
+
+    friend void PrintTo(const BadCase& c, std::ostream* os) {
+        for (std::string_view a : c.args)
+            *os << "'" << a << "' ";
+    }
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, AreRejectedWithWhatIsWrong) {
+    const auto p = parse(GetParam().args);
+    ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Error);
+    EXPECT_NE(p.error.find(GetParam().says), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(
+        BadCase{{"Form1.Command8"}, "unknown click 'Form1.Command8'"},
+        BadCase{{"Form2.Command4"}, "unknown click 'Form2.Command4'"},
+        BadCase{{"form1.Command1"}, "unknown click"}, BadCase{{"Form1Command1"}, "unknown click"},
+        BadCase{{"Form1."}, "unknown click"}, BadCase{{""}, "unknown click"},
+        BadCase{{"Form1.Command1", "Form3.Command1"},
+                "(a click is Form1.Command1 ... Form1.Command7 or Form2.Command1 ... "
+                "Form2.Command3)"},
+        BadCase{{"--bogus"}, "unknown option '--bogus'"},
+        BadCase{{"--form3", "1x1"}, "unknown option '--form3'"},
+        BadCase{{"--form1=4995x3870"}, "unknown option '--form1=4995x3870'"},
+        BadCase{{"-h"}, "unknown option '-h'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
+        BadCase{{"--png"}, "--png needs a value (DIR)"},
+        BadCase{{"--png", ""}, "--png needs a directory"},
+        BadCase{{"--fail-at"}, "--fail-at needs a value (N)"},
+        BadCase{{"--state", "--state"}, "--state given twice"},
+        BadCase{{"--form2", "1x1", "--form2", "1x1"}, "--form2 given twice"},
+        BadCase{{"--form1", "4995"}, "expected WxH"},
+        BadCase{{"--form1", "4995X3870"}, "expected WxH"},
+        BadCase{{"--form1", "x3870"}, "width is not a decimal number"},
+        BadCase{{"--form1", "4995x"}, "height is not a decimal number"},
+        BadCase{{"--form1", "4995x3870x1"}, "height is not a decimal number"},
+        BadCase{{"--form1", "+5x5"}, "width is not a decimal number"},
+        BadCase{{"--form1", " 5x5"}, "width is not a decimal number"},
+        BadCase{{"--form1", "0x10x5"}, "height is not a decimal number"},
+        BadCase{{"--form1", "-1x3870"}, "width is negative"},
+        BadCase{{"--form2", "4995x-0.5"},
+                "bad size '4995x-0.5' for --form2: the height is negative"},
+        BadCase{{"--form1", "infx1"}, "width is infinite"},
+        BadCase{{"--form1", "1x-infinity"}, "height is infinite"},
+        BadCase{{"--form1", "nanx1"}, "width is not a number (NaN)"},
+        BadCase{{"--form1", "1xNaN"}, "height is not a number (NaN)"},
+        BadCase{{"--form1", "1e39x1"}, "width is too large for a single-precision number"},
+        BadCase{{"--form1", "1e400x1"}, "width is out of range"},
+        BadCase{{"--form1", "--state"}, "bad size '--state' for --form1"},
+        BadCase{{"--fail-at", "0"}, "calls are counted from 1"},
+        BadCase{{"--fail-at", "-1"}, "expected a positive whole number"},
+        BadCase{{"--fail-at", "+1"}, "expected a positive whole number"},
+        BadCase{{"--fail-at", "1.5"}, "expected a positive whole number"},
+        BadCase{{"--fail-at", "1e3"}, "expected a positive whole number"},
+        BadCase{{"--fail-at", ""}, "expected a positive whole number"},
+        BadCase{{"--fail-at", "18446744073709551616"},
+                "too large (at most 18446744073709551615)"}));
+
+} // namespace
+} // namespace lc::trace

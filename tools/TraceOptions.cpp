@@ -1,0 +1,239 @@
+#include "TraceOptions.h"
+
+#include "platform/ProjectDescription.h"
+#include "platform/Runtime.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace lc::trace {
+
+namespace {
+
+std::string quoted(std::string_view s) {
+    std::string out(1, '\'');
+    out.append(s);
+    out.push_back('\'');
+    return out;
+}
+
+std::string sizeOption(const FormDescription& form) {
+    std::string option = "--";
+    for (const char* c = form.name; *c; ++c)
+        option += char(std::tolower(static_cast<unsigned char>(*c)));
+    return option;
+}
+
+// One side of a size; sets error (naming the side) when it is not a usable size.
+std::optional<double> parseLength(std::string_view text, const char* side, std::string& error) {
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || end != text.data() + text.size() ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range)) {
+        error = std::string("the ") + side + " is not a decimal number";
+        return std::nullopt;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        error = std::string("the ") + side + " is out of range";
+        return std::nullopt;
+    }
+    if (std::isinf(value)) {
+        error = std::string("the ") + side + " is infinite";
+        return std::nullopt;
+    }
+    if (std::isnan(value)) {
+        error = std::string("the ") + side + " is not a number (NaN)";
+        return std::nullopt;
+    }
+    if (value < 0) {
+        error = std::string("the ") + side + " is negative";
+        return std::nullopt;
+    }
+    if (value > std::numeric_limits<float>::max()) {
+        error = std::string("the ") + side + " is too large for a single-precision number";
+        return std::nullopt;
+    }
+    return value + 0.0; // -0 reads as 0
+}
+
+// Buttons of a window as "Form1.Command1 ... Form1.Command7".
+std::string clickRange(const FormDescription& form) {
+    std::vector<std::string> names;
+    for (const ButtonDescription& b : form.buttons)
+        names.emplace_back(b.name);
+    std::sort(names.begin(), names.end());
+    const std::string first = std::string(form.name) + "." + names.front();
+    if (names.size() == 1)
+        return first;
+    return first + " ... " + form.name + "." + names.back();
+}
+
+std::string knownClicks(const ProjectDescription& project) {
+    std::string out;
+    for (const FormDescription& form : project.forms) {
+        if (form.buttons.empty())
+            continue;
+        if (!out.empty())
+            out += " or ";
+        out += clickRange(form);
+    }
+    return out;
+}
+
+std::optional<TraceClick> parseClick(std::string_view text, const ProjectDescription& project) {
+    const auto dot = text.find('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view formName = text.substr(0, dot);
+    const std::string_view buttonName = text.substr(dot + 1);
+    for (const FormDescription& form : project.forms)
+        if (formName == form.name && findButton(form, buttonName))
+            return TraceClick{std::string(formName), std::string(buttonName)};
+    return std::nullopt;
+}
+
+ParsedArguments failure(std::string message) {
+    ParsedArguments parsed;
+    parsed.outcome = ParsedArguments::Outcome::Error;
+    parsed.error = std::move(message);
+    return parsed;
+}
+
+} // namespace
+
+std::optional<QSizeF> parseSize(std::string_view text, std::string& error) {
+    const auto x = text.find('x');
+    if (x == std::string_view::npos) {
+        error = "expected WxH, such as 4995x3870";
+        return std::nullopt;
+    }
+    const auto width = parseLength(text.substr(0, x), "width", error);
+    if (!width)
+        return std::nullopt;
+    const auto height = parseLength(text.substr(x + 1), "height", error);
+    if (!height)
+        return std::nullopt;
+    return QSizeF(*width, *height);
+}
+
+std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error) {
+    const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    if (!digits) {
+        error = "expected a positive whole number";
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        error =
+            "too large (at most " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + ")";
+        return std::nullopt;
+    }
+    if (ec != std::errc() || end != text.data() + text.size()) {
+        error = "expected a positive whole number";
+        return std::nullopt;
+    }
+    if (value == 0) {
+        error = "calls are counted from 1";
+        return std::nullopt;
+    }
+    return value;
+}
+
+ParsedArguments parseArguments(const std::vector<std::string_view>& args,
+                               const ProjectDescription& project) {
+    ParsedArguments parsed;
+    TraceOptions& o = parsed.options;
+    std::set<std::string_view> seen;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg.empty() || arg.front() != '-') {
+            const auto click = parseClick(arg, project);
+            if (!click)
+                return failure("unknown click " + quoted(arg) + " (a click is " +
+                               knownClicks(project) + ")");
+            o.clicks.push_back(*click);
+            continue;
+        }
+        if (arg == "--help") {
+            parsed.outcome = ParsedArguments::Outcome::Help;
+            return parsed;
+        }
+
+        const FormDescription* sized = nullptr;
+        for (const FormDescription& form : project.forms)
+            if (arg == sizeOption(form))
+                sized = &form;
+        const bool takesValue = sized || arg == "--png" || arg == "--fail-at";
+        if (!takesValue && arg != "--state")
+            return failure("unknown option " + quoted(arg));
+        if (!seen.insert(arg).second)
+            return failure("option " + std::string(arg) + " given twice");
+        if (!takesValue) {
+            o.state = true;
+            continue;
+        }
+        if (i + 1 == args.size())
+            return failure("option " + std::string(arg) + " needs a value (" +
+                           (sized            ? "WxH"
+                            : arg == "--png" ? "DIR"
+                                             : "N") +
+                           ")");
+        const std::string_view value = args[++i];
+        std::string error;
+        if (sized) {
+            const auto size = parseSize(value, error);
+            if (!size)
+                return failure("bad size " + quoted(value) + " for " + std::string(arg) + ": " +
+                               error);
+            o.clientTwips[sized->name] = *size;
+        } else if (arg == "--png") {
+            if (value.empty())
+                return failure("option --png needs a directory");
+            o.pngDir = std::string(value);
+        } else {
+            const auto count = parseCount(value, error);
+            if (!count)
+                return failure("bad call number " + quoted(value) + " for --fail-at: " + error);
+            o.failAt = *count;
+        }
+    }
+    return parsed;
+}
+
+std::string usageLine() {
+    return "linecircle-trace [--form1 WxH] [--form2 WxH] [--state] [--png DIR] [--fail-at N] "
+           "CLICK...";
+}
+
+std::string helpText(const ProjectDescription& project) {
+    return "usage: " + usageLine() +
+           "\n"
+           "\n"
+           "Runs linecircle's two windows without a display and prints every event and every\n"
+           "call into a window, one a line, as it happens.\n"
+           "\n"
+           "  CLICK          one activation of a button, run in the order given after start-up:\n"
+           "                 " +
+           knownClicks(project) +
+           "\n"
+           "  --form1 WxH    Form1's client size in twips when it loads (default 4995x3870)\n"
+           "  --form2 WxH    Form2's client size in twips when it loads (default 4995x3870)\n"
+           "  --state        after the last click, print each window's state record\n"
+           "  --png DIR      write DIR/Form1.png and DIR/Form2.png: each client area after the\n"
+           "                 clicks, buttons included, at 15 twips a pixel\n"
+           "  --fail-at N    the N-th call into a window (from 1, start-up included) fails\n"
+           "  --help         print this and exit\n"
+           "\n"
+           "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
+           "3 output could not be written.\n";
+}
+
+} // namespace lc::trace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSizeF>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lc {
+struct ProjectDescription;
+}
+
+namespace lc::trace {
+
+// The tool's exit statuses.
+enum TraceExit : int {
+    ExitOk = 0,
+    ExitRuntimeError = 1,
+    ExitBadArguments = 2,
+    ExitOutputFailed = 3, // stdout or a picture could not be written
+};
+
+// One activation of a button, as named on the command line (Form1.Command4).
+struct TraceClick {
+    std::string form;
+    std::string button;
+    friend bool operator==(const TraceClick&, const TraceClick&) = default;
+};
+
+struct TraceOptions {
+    std::map<std::string, QSizeF> clientTwips; // by window class name
+    bool state = false;
+    std::optional<std::string> pngDir;
+    std::optional<std::uint64_t> failAt;
+    std::vector<TraceClick> clicks;
+};
+
+struct ParsedArguments {
+    enum class Outcome { Run, Help, Error };
+    Outcome outcome = Outcome::Run;
+    TraceOptions options; // for Run
+    std::string error;    // for Error: what is wrong, one line, without the usage
+};
+
+// The command line without the program name. Windows and buttons are those of
+// project; each window has a size option named after it (--form1 for Form1).
+ParsedArguments parseArguments(const std::vector<std::string_view>& args,
+                               const ProjectDescription& project);
+
+// A client size "WxH" in twips: two finite decimal numbers of 0 or more that fit
+// in single precision. Sets error to what is wrong otherwise.
+std::optional<QSizeF> parseSize(std::string_view text, std::string& error);
+// A positive whole number. Sets error to what is wrong otherwise.
+std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error);
+
+std::string usageLine();
+std::string helpText(const ProjectDescription& project);
+
+} // namespace lc::trace

@@ -1,0 +1,46 @@
+// linecircle-trace: runs the program's windows without a display and prints
+// every event and call into a window. See --help.
+#include "app/Project.h"
+#include "tools/TraceOptions.h"
+#include "tools/TraceRun.h"
+
+#include <QApplication>
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+namespace {
+// Qt's notes about the session (no runtime directory and the like) say nothing
+// about the run; stderr carries only the tool's own messages and Qt's failures.
+void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "linecircle-trace: " << message.toStdString() << '\n';
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace lc::trace;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedArguments parsed = parseArguments(args, lc::Project());
+    switch (parsed.outcome) {
+    case ParsedArguments::Outcome::Help:
+        std::cout << helpText(lc::Project()) << std::flush;
+        return std::cout ? ExitOk : ExitOutputFailed;
+    case ParsedArguments::Outcome::Error:
+        std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine()
+                  << " (--help for more)\n";
+        return ExitBadArguments;
+    case ParsedArguments::Outcome::Run:
+        break;
+    }
+
+    // Never a display: the pictures' buttons are drawn off screen. Qt sees none
+    // of the tool's arguments.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(qtMessages);
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    return runTrace(parsed.options, std::cout, std::cerr);
+}
