@@ -96,6 +96,31 @@ TEST_P(BadArguments, AreRejectedWithWhatIsWrong) {
     EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
 }
 
+TEST(BadArguments, HostileTextIsShownEscapedAndCutShort) {
+    const std::string escape = "Form1.Command1\x1b[2J\x07";
+    const std::string huge(1 << 20, '9');
+    const std::string hugeSize = huge + "x1";
+    const struct {
+        std::vector<std::string_view> args;
+        const char* says;
+    } cases[] = {
+        {{escape}, "unknown click 'Form1.Command1\\x1B[2J\\x07'"},
+        {{"Form1.Command1\n2"}, "'Form1.Command1\\x0A2'"},
+        {{"\xD0\x92"}, "'\\xD0\\x92'"},
+        {{huge}, "... (1048576 bytes)"},
+        {{"--form1", hugeSize}, "for --form1"},
+        {{"--fail-at", huge}, "... (1048576 bytes)"},
+    };
+    for (const auto& c : cases) {
+        const auto p = parse(c.args);
+        ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Error);
+        EXPECT_NE(p.error.find(c.says), std::string::npos) << p.error;
+        EXPECT_LT(p.error.size(), 400u);
+        for (char ch : p.error)
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7F) << int(ch) << " in " << p.error;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArguments,
     ::testing::Values(
