@@ -85,17 +85,27 @@ INSTANTIATE_TEST_SUITE_P(Extents, RollingBall,
                                            Case{{19.5, 3870}, 0, 1935, 0, 0},
                                            Case{{0, 3870}, 0, 1935, 0, 0}));
 
-TEST(RollingBall, IsVisibleDuringEachWaitAndLeavesNoTrace) {
+// At every position, between the draw and the erase, a whole wait has run (the
+// counter is cleared at each draw to see it) and the ball is on the window.
+TEST(RollingBall, IsHeldForAWaitAtEachPositionAndLeavesNoTrace) {
     HeadlessRun run;
     ASSERT_EQ(test::countOther(run.image("Form1"), Back), 0);
-    int waitsWithBall = 0;
+    auto& delayCounter = const_cast<Form1State&>(run.form1().state()).DelayCounter;
+    const QRect path(0, 129 - 15, 333, 30); // 1935 twips down, radius 10 pixels and the pen
+    int heldPositions = 0;
     run.backend().setListener([&](const HeadlessBackend::Entry& e) {
         const Call* c = std::get_if<Call>(&e);
-        if (c && std::holds_alternative<PauseCall>(c->args))
-            waitsWithBall += test::countColor(run.image("Form1"), Green) > 0;
+        if (!c)
+            return;
+        if (const auto* circle = std::get_if<CircleCall>(&c->args);
+            circle && circle->color == Green)
+            delayCounter = 0;
+        if (std::holds_alternative<BackColorCall>(c->args))
+            heldPositions +=
+                delayCounter == 500001 && test::countColor(run.image("Form1"), Green, path) > 0;
     });
     run.click("Form1", "Command4");
-    EXPECT_EQ(waitsWithBall, 2 * 249);
+    EXPECT_EQ(heldPositions, 4 * 249);
     EXPECT_EQ(test::countOther(run.image("Form1"), Back), 0)
         << test::saveForInspection(run.image("Form1"), "ball-trace");
 }
@@ -122,6 +132,8 @@ struct PauseCase {
     std::int32_t count;
     std::int32_t additions;
     std::int32_t delayCounterAfter;
+
+    friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << "count " << c.count; }
 };
 
 class Pause : public ::testing::TestWithParam<PauseCase> {};
