@@ -25,6 +25,7 @@ test: build
 bench: build
 	./bench/run-bench $(BUILD_DIR)
 	./$(BUILD_DIR)/bench/surface_bench
+	./$(BUILD_DIR)/bench/pause_bench
 
 clean:
 	rm -rf $(BUILD_DIR)

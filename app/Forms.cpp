@@ -6,9 +6,10 @@
 namespace lc {
 
 Status Form1::Pause(std::int32_t& count) {
-    if (enter(PauseCall{count}) != Status::Ok)
+    const std::int32_t n = count; // read once, never written
+    if (enter(PauseCall{n}) != Status::Ok)
         return Status::Failed;
-    CountingWait(state_, count);
+    CountingWait(state_, n);
     return Status::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "Form1Patterns.h"
 
+#include "patterns/CountSteps.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
 #include "surface/Flags.h"
@@ -42,19 +43,10 @@ double diagonalEnd(const Form1State& s) {
 }
 } // namespace
 
-void CountingWait(Form1State& state, const std::int32_t& count) {
-    const std::int32_t n = count;
-    // Every step must reach memory: the wait is the ball's speed.
+void CountingWait(Form1State& state, std::int32_t count) {
+    // The wait is the ball's speed: every step must reach the counter in memory.
     volatile std::int32_t& counter = state.DelayCounter;
-    counter = 1;
-    if (n < 1)
-        return;
-    do {
-        std::int32_t next;
-        if (__builtin_add_overflow(counter, 1, &next))
-            throw RuntimeError(ErrorKind::Overflow, "DelayCounter");
-        counter = next;
-    } while (counter <= n);
+    CountSteps(counter, count);
 }
 
 void VerticalHatching(Form1State& state, Graphics& window) {

@@ -14,10 +14,9 @@ public:
     virtual Status Pause(std::int32_t& count) = 0;
 };
 
-// The counting wait: DelayCounter is set to 1, then, for a count of 1 or more,
-// raised by one count times. Every step is performed and stored; an addition
-// past the 32-bit range raises Overflow. The count is read once.
-void CountingWait(Form1State& state, const std::int32_t& count);
+// The counting wait on DelayCounter (CountSteps): every one of the count steps
+// is performed and stored, whatever the optimiser knows about the count.
+void CountingWait(Form1State& state, std::int32_t count);
 
 void VerticalHatching(Form1State& state, Graphics& window);             // Command1
 void HorizontalHatching(Form1State& state, Graphics& window);           // Command2
