@@ -8,6 +8,7 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <utility>
 
 namespace lc {
 
@@ -37,12 +38,16 @@ public:
     const QImage& image() const { return image_; }
 
 private:
+    std::pair<int, int> across(double v, int extent) const;
+    QRect straight(QPointF a, QPointF b, Color color);
     QRect box(std::int32_t flags, QPointF a, QPointF b, Color color);
+    QRect fill(const QRegion& region, Color color);
     QRect dirty(const QRectF& figure) const;
     Color colorFor(std::int32_t flags, Color given) const;
 
     TwipMapping mapping_;
     Pens pens_;
+    int pen_; // device pixels
     QImage image_;
 };
 
