@@ -1,9 +1,10 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
+# `make lint` checks formatting and runs clang-tidy over the build's compile commands.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test clean
+.PHONY: all deps configure build run test lint clean
 
 all: build
 
@@ -21,6 +22,9 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+lint: configure
+	JOBS=$(JOBS) ./scripts/lint all $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
