@@ -24,7 +24,7 @@ test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
 lint: configure
-	JOBS=$(JOBS) ./scripts/lint all $(BUILD_DIR)
+	./scripts/lint all $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)
