@@ -14,7 +14,9 @@ namespace lc {
 
 // A window's client area as an image at device resolution. Figures are drawn
 // with a solid pen that replaces the pixels it covers (no antialiasing, no
-// blending), so drawing a figure again in the background colour erases it.
+// blending), so drawing a figure again in the background colour erases it. Pens
+// are whole device pixels wide; a line along an axis and a box's side cover
+// exactly that many pixels across, the same ones for the same twips.
 // Each drawing call returns the device rectangle it may have changed; the caller
 // puts that on screen. Callers need not clip.
 class Surface {
