@@ -1,9 +1,10 @@
 # The two commands: `make run` and `make test`. Both install what is missing first.
+# `make lint` checks formatting and runs clang-tidy over the build's compile commands.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench lint clean
 
 all: build
 
@@ -26,6 +27,9 @@ bench: build
 	./bench/run-bench $(BUILD_DIR)
 	./$(BUILD_DIR)/bench/surface_bench
 	./$(BUILD_DIR)/bench/pause_bench
+
+lint: configure
+	./scripts/lint all $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -7,9 +7,9 @@
 namespace {
 
 lc::Surface makeSurface(int drawWidth) {
-    return lc::Surface(lc::TwipMapping(15.0, 1.0), QSize(333, 258),
-                       lc::Surface::Pens{lc::Color::fromRgb(0, 0, 255), lc::DefaultBackColor,
-                                         drawWidth});
+    return lc::Surface(
+        lc::TwipMapping(15.0, 1.0), QSize(333, 258),
+        lc::Surface::Pens{lc::Color::fromRgb(0, 0, 255), lc::DefaultBackColor, drawWidth});
 }
 
 void SweepLine(benchmark::State& state) {
@@ -49,9 +49,9 @@ BENCHMARK(LargeCircle);
 void FilledBox(benchmark::State& state) {
     lc::Surface s = makeSurface(3);
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.Line(lc::Flag::StartGiven | lc::Flag::ColorGiven |
-                                            lc::Flag::FilledBox,
-                                        0, 0, 4995, 3870, s.backColor()));
+        benchmark::DoNotOptimize(
+            s.Line(lc::Flag::StartGiven | lc::Flag::ColorGiven | lc::Flag::FilledBox, 0, 0, 4995,
+                   3870, s.backColor()));
 }
 BENCHMARK(FilledBox);
 

@@ -31,7 +31,7 @@ QSize deviceSize(QSize logical, double dpr) {
 }
 } // namespace
 
-FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, ClickFn onClick)
+FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, const ClickFn& onClick)
     : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
       surface_(mapping, deviceSize(clientPixels_, mapping.devicePixelRatio()), pensOf(d)) {
     setWindowTitle(QString::fromUtf8(d.caption));
@@ -76,6 +76,7 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
         return order[a]->tabIndex < order[b]->tabIndex;
     });
     std::vector<QPushButton*> sorted;
+    sorted.reserve(index.size());
     for (std::size_t i : index)
         sorted.push_back(tabOrder_[i]);
     tabOrder_ = sorted;

@@ -25,7 +25,8 @@ class FormWindow : public QWidget, public WindowPeer {
 public:
     using ClickFn = std::function<void(const ButtonDescription&)>;
 
-    FormWindow(const FormDescription& description, const TwipMapping& mapping, ClickFn onClick);
+    FormWindow(const FormDescription& description, const TwipMapping& mapping,
+               const ClickFn& onClick);
     ~FormWindow() override;
 
     void show() override;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lc {
@@ -13,10 +14,17 @@ namespace {
 QColor toQColor(Color c) {
     return QColor(c.red(), c.green(), c.blue());
 }
+
+// A pixel edge near v, kept a little outside [0, extent] so that far-off figures
+// stay off the image. Halves go up, the same on both sides of the origin.
+int pixelEdge(double v, int extent, int pen) {
+    return static_cast<int>(std::floor(std::clamp(v, -pen - 1.0, extent + pen + 1.0) + 0.5));
+}
 } // namespace
 
 Surface::Surface(const TwipMapping& mapping, QSize deviceSize, const Pens& pens)
-    : mapping_(mapping), pens_(pens), image_(deviceSize, QImage::Format_RGB32) {
+    : mapping_(mapping), pens_(pens), pen_(mapping.penToDevice(pens.drawWidth)),
+      image_(deviceSize, QImage::Format_RGB32) {
     image_.fill(toQColor(pens_.backColor));
 }
 
@@ -27,7 +35,7 @@ Color Surface::colorFor(std::int32_t flags, Color given) const {
 // The figure's bounds grown by the pen, rounded outwards, so that nothing the pen
 // spilled past a pixel edge is left off the screen.
 QRect Surface::dirty(const QRectF& figure) const {
-    const double grow = std::ceil(mapping_.penToDevice(pens_.drawWidth)) + 1.0;
+    const double grow = pen_ + 1.0;
     const QRectF grown = figure.normalized().adjusted(-grow, -grow, grow, grow);
     const QRect outward(QPoint(int(std::floor(grown.left())), int(std::floor(grown.top()))),
                         QPoint(int(std::ceil(grown.right())), int(std::ceil(grown.bottom()))));
@@ -37,29 +45,67 @@ QRect Surface::dirty(const QRectF& figure) const {
 QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
     const QPointF a = mapping_.toDevice(x1, y1);
     const QPointF b = mapping_.toDevice(x2, y2);
-    if (flags & (Flag::OutlineBox | Flag::FilledBox))
-        return box(flags, a, b, color);
     if (image_.isNull())
         return {};
+    if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2))
+        return {};
+    if (flags & (Flag::OutlineBox | Flag::FilledBox))
+        return box(flags, a, b, color);
+    if (x1 == x2 || y1 == y2)
+        return straight(a, b, colorFor(flags, color));
     QPainter p(&image_);
-    QPen pen(toQColor(colorFor(flags, color)), mapping_.penToDevice(pens_.drawWidth), Qt::SolidLine,
-             Qt::FlatCap, Qt::MiterJoin);
-    p.setPen(pen);
+    p.setPen(
+        QPen(toQColor(colorFor(flags, color)), pen_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawLine(a, b);
     return dirty(QRectF(a, b));
 }
 
-QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
-    if (image_.isNull())
-        return {};
+// The pixels a pen covers across a line at v: pen_ of them, wherever v lies.
+std::pair<int, int> Surface::across(double v, int extent) const {
+    const int first = pixelEdge(v - pen_ / 2.0, extent, pen_);
+    return {first, first + pen_};
+}
+
+// A line along an axis is a band of whole pixels, pen_ wide and exactly where the
+// side of a box at the same twips lies; along its length it ends where it ends.
+QRect Surface::straight(QPointF a, QPointF b, Color color) {
     const QRectF r = QRectF(a, b).normalized();
-    const QColor c = toQColor(colorFor(flags, color));
+    const int w = image_.width();
+    const int h = image_.height();
+    QRect band;
+    if (r.width() == 0) {
+        const auto [left, right] = across(r.left(), w);
+        band = QRect(QPoint(left, pixelEdge(r.top(), h, pen_)),
+                     QPoint(right - 1, pixelEdge(r.bottom(), h, pen_) - 1));
+    } else {
+        const auto [top, bottom] = across(r.top(), h);
+        band = QRect(QPoint(pixelEdge(r.left(), w, pen_), top),
+                     QPoint(pixelEdge(r.right(), w, pen_) - 1, bottom - 1));
+    }
+    return fill(QRegion(band), color);
+}
+
+// A box's sides are bands like straight lines, meeting in square corners; a filled
+// box covers its outline and everything inside.
+QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
+    const QRectF r = QRectF(a, b).normalized();
+    const auto [left, leftEnd] = across(r.left(), image_.width());
+    const auto [rightStart, right] = across(r.right(), image_.width());
+    const auto [top, topEnd] = across(r.top(), image_.height());
+    const auto [bottomStart, bottom] = across(r.bottom(), image_.height());
+    const QRect outer(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const QRect inner(QPoint(leftEnd, topEnd), QPoint(rightStart - 1, bottomStart - 1));
+    const bool solid = (flags & Flag::FilledBox) || inner.isEmpty();
+    return fill(solid ? QRegion(outer) : QRegion(outer).subtracted(QRegion(inner)),
+                colorFor(flags, color));
+}
+
+QRect Surface::fill(const QRegion& region, Color color) {
     QPainter p(&image_);
-    p.setPen(QPen(c, mapping_.penToDevice(pens_.drawWidth), Qt::SolidLine, Qt::SquareCap,
-                  Qt::MiterJoin));
-    p.setBrush((flags & Flag::FilledBox) ? QBrush(c) : QBrush(Qt::NoBrush));
-    p.drawRect(r);
-    return dirty(r);
+    const QColor c = toQColor(color);
+    for (const QRect& r : region)
+        p.fillRect(r, c);
+    return region.boundingRect().intersected(image_.rect());
 }
 
 QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
@@ -68,7 +114,7 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
     const QPointF centre = mapping_.toDevice(x, y);
     const double r = mapping_.lengthToDevice(std::fabs(radius));
     QPainter p(&image_);
-    p.setPen(QPen(toQColor(colorFor(flags, color)), mapping_.penToDevice(pens_.drawWidth)));
+    p.setPen(QPen(toQColor(colorFor(flags, color)), pen_));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(centre, r, r);
     return dirty(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r));

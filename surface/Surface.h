@@ -8,12 +8,15 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <utility>
 
 namespace lc {
 
 // A window's client area as an image at device resolution. Figures are drawn
 // with a solid pen that replaces the pixels it covers (no antialiasing, no
-// blending), so drawing a figure again in the background colour erases it.
+// blending), so drawing a figure again in the background colour erases it. Pens
+// are whole device pixels wide; a line along an axis and a box's side cover
+// exactly that many pixels across, the same ones for the same twips.
 // Each drawing call returns the device rectangle it may have changed; the caller
 // puts that on screen. Callers need not clip.
 class Surface {
@@ -37,12 +40,16 @@ public:
     const QImage& image() const { return image_; }
 
 private:
+    std::pair<int, int> across(double v, int extent) const;
+    QRect straight(QPointF a, QPointF b, Color color);
     QRect box(std::int32_t flags, QPointF a, QPointF b, Color color);
+    QRect fill(const QRegion& region, Color color);
     QRect dirty(const QRectF& figure) const;
     Color colorFor(std::int32_t flags, Color given) const;
 
     TwipMapping mapping_;
     Pens pens_;
+    int pen_; // device pixels
     QImage image_;
 };
 

@@ -1,5 +1,6 @@
 #include "TwipMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lc {
@@ -17,6 +18,10 @@ int TwipMapping::logicalPixels(double twips) const {
 
 QSize TwipMapping::logicalSize(double widthTwips, double heightTwips) const {
     return QSize(logicalPixels(widthTwips), logicalPixels(heightTwips));
+}
+
+int TwipMapping::penToDevice(int drawWidth) const {
+    return std::max(1, static_cast<int>(std::floor(drawWidth * dpr_ + 0.5)));
 }
 
 QPointF TwipMapping::toDevice(double x, double y) const {

@@ -27,8 +27,9 @@ public:
 
     QPointF toDevice(double x, double y) const;
     double lengthToDevice(double twips) const { return twips / twipsPerPixel_ * dpr_; }
-    // A pen of DrawWidth logical pixels, in device pixels.
-    double penToDevice(int drawWidth) const { return drawWidth * dpr_; }
+    // A pen of DrawWidth logical pixels, in whole device pixels (nearest, at least one),
+    // so that every line of a pen is equally wide at fractional ratios too.
+    int penToDevice(int drawWidth) const;
 
 private:
     double twipsPerPixel_;

@@ -22,20 +22,20 @@ struct Extent {
 std::vector<CallArgs> verticalHatching(Extent e) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= int(std::floor(e.width / 200.0)); ++i)
-        out.push_back(LineCall{0x04, 200.0f * i, 0, 200.0f * i, e.height, NoColor});
+        out.push_back(LineCall{0x04, 200.0f * float(i), 0, 200.0f * float(i), e.height, NoColor});
     return out;
 }
 
 std::vector<CallArgs> horizontalHatching(Extent e) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= int(std::floor(e.height / 200.0)); ++i)
-        out.push_back(LineCall{0x04, 0, 200.0f * i, e.width, 200.0f * i, NoColor});
+        out.push_back(LineCall{0x04, 0, 200.0f * float(i), e.width, 200.0f * float(i), NoColor});
     return out;
 }
 
 std::vector<CallArgs> sweepClear(Extent e) {
     std::vector<CallArgs> out;
-    for (int i = 1; i <= e.width; ++i) {
+    for (int i = 1; float(i) <= e.width; ++i) {
         out.push_back(BackColorCall{Back});
         out.push_back(LineCall{0x06, float(i), 0, float(i), e.height, Back});
     }

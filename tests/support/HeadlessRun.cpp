@@ -12,6 +12,7 @@ HeadlessBackend::Options optionsFor(const HeadlessRun::Sizes& sizes) {
     if (sizes.form2)
         o.clientTwips["Form2"] = *sizes.form2;
     o.failAt = sizes.failAt;
+    o.mapping = sizes.mapping;
     return o;
 }
 

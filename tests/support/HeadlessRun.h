@@ -21,6 +21,7 @@ public:
         std::optional<QSizeF> form1;
         std::optional<QSizeF> form2;
         std::optional<std::uint64_t> failAt;
+        TwipMapping mapping{15.0, 1.0};
     };
 
     HeadlessRun() : HeadlessRun(Sizes{}) {}

@@ -3,9 +3,9 @@
 #include "platform/Runtime.h"
 #include "tests/support/Pixels.h"
 #include "tests/x11/ScreenGrab.h"
+#include "tests/x11/Waiting.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
@@ -31,29 +31,13 @@ public:
     }
 };
 
-QWidget* window(const char* title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->windowTitle() == QLatin1String(title))
-            return w;
-    return nullptr;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (condition())
-            return true;
-    }
-    return condition();
-}
+using test::waitUntil;
 
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtime.startUp());
-        form1 = window("Form1");
+        form1 = test::topLevelWindow("Form1");
         ASSERT_NE(form1, nullptr);
         ASSERT_TRUE(waitUntil([&] { return form1->windowHandle()->isExposed(); }));
         // Let the first exposes settle before drawing.
@@ -106,8 +90,8 @@ TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
         test::CoveringWindow cover(origin.x(), origin.y(), 150, 200);
         waitUntil([] { return false; }, 100);
     }
-    const bool cleared = waitUntil(
-        [&] { return test::countColor(shot(), Blue, QRect(0, 0, 150, 200)) == 0; });
+    const bool cleared =
+        waitUntil([&] { return test::countColor(shot(), Blue, QRect(0, 0, 150, 200)) == 0; });
     const QImage after = shot();
     EXPECT_TRUE(cleared) << test::saveForInspection(after, "uncovered");
     // Right of the covered part the lines are still there: x = 2400 .. 4800 twips, 13 lines.

@@ -49,6 +49,8 @@ void CoveringWindow::remove() {
     display_ = nullptr;
 }
 
-CoveringWindow::~CoveringWindow() { remove(); }
+CoveringWindow::~CoveringWindow() {
+    remove();
+}
 
 } // namespace lc::test

@@ -1,5 +1,5 @@
-// Test main for the real-window suite: starts its own X server, then runs the
-// tests against it with Qt on xcb.
+// Test main for the real-window suites: starts its own X server, then runs the
+// tests against it with Qt on xcb (at a scale factor, if the suite is built with one).
 #include "tests/x11/XvfbServer.h"
 
 #include <QApplication>
@@ -20,6 +20,9 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+#ifdef LC_X11_SCALE_FACTOR
+    setenv("QT_SCALE_FACTOR", LC_X11_SCALE_FACTOR, 1);
+#endif
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -41,7 +41,9 @@ XvfbServer::XvfbServer(const std::string& screen) {
         display_ = ":" + number;
 }
 
-XvfbServer::~XvfbServer() { stop(); }
+XvfbServer::~XvfbServer() {
+    stop();
+}
 
 void XvfbServer::stop() {
     if (pid_ <= 0)

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Builds the Debian package into a scratch folder, unpacks it into a scratch root
+# with dpkg-deb -x and checks its files and its dependencies.
+# Usage: check-package.sh BUILD_DIR
+set -eu
+build=$1
+. "$(dirname "$0")/check-tree.sh"
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1 ||
+    { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
+set -- "$out"/*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb in $out"
+deb=$1
+
+[ "$(dpkg-deb -f "$deb" Package)" = linecircle ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6; do
+    echo "$depends" | tr ',' '\n' | grep -Eq "^ *$lib( |$)" || fail "Depends does not name $lib"
+done
+
+dpkg-deb -x "$deb" "$out/root"
+check_tree "$out/root/usr"
+echo "package is complete"
