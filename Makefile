@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench lint clean
+.PHONY: all deps configure build run test test-sanitize bench lint clean
 
 all: build
 
@@ -23,6 +23,19 @@ run: build
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer, LeakSanitizer and UBSan; the first
+# finding fails its test. The suppressions cover third-party libraries only.
+SANITIZE_DIR ?= build-sanitize
+SUPP := $(CURDIR)/tests/sanitize
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINECIRCLE_SANITIZE=ON \
+		-DLINECIRCLE_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:strict_init_order=1 \
+	LSAN_OPTIONS=suppressions=$(SUPP)/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
 bench: build
 	./bench/run-bench $(BUILD_DIR)
 	./$(BUILD_DIR)/bench/surface_bench
@@ -32,4 +45,4 @@ lint: configure
 	./scripts/lint all $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "platform/ButtonGeometry.h"
+#include "platform/Program.h"
 #include "platform/ProjectDescription.h"
 #include "platform/X11Presenter.h"
 
@@ -122,8 +123,11 @@ QRegion FormWindow::toDevice(const QRegion& logical) const {
 }
 
 void FormWindow::toolkitRoundTrip() {
-    if (xcb_)
-        std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
+    if (!xcb_)
+        return;
+    std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
+    if (xcb_connection_has_error(xcb_))
+        EndOnLostDisplay();
 }
 
 // The figure goes straight to the X window, around the buttons (they lie on

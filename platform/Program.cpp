@@ -38,7 +38,19 @@ bool displayReachable() {
     xcb_disconnect(c);
     return ok;
 }
+
+const char* displayName() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? display : "(DISPLAY is not set)";
+}
 } // namespace
+
+void EndOnLostDisplay() {
+    std::fprintf(stderr, "linecircle: lost the connection to the X display %s\n", displayName());
+    std::fflush(stderr);
+    // No unwinding and no destructors: the toolkit's would talk to the dead server.
+    std::_Exit(ExitLostDisplay);
+}
 
 int RunProgram(int argc, char** argv, const ProjectDescription& project,
                std::optional<std::uint64_t> failAt) {
@@ -47,9 +59,7 @@ int RunProgram(int argc, char** argv, const ProjectDescription& project,
     if (!platformChosen(argc, argv))
         qputenv("QT_QPA_PLATFORM", "xcb");
     if (usesXcb(argc, argv) && !displayReachable()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n",
-                     display && *display ? display : "(DISPLAY is not set)");
+        std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n", displayName());
         return ExitNoDisplay;
     }
     QApplication app(argc, argv);

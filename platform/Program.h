@@ -11,7 +11,12 @@ enum ExitStatus : int {
     ExitOk = 0,
     ExitRuntimeError = 1,
     ExitNoDisplay = 2,
+    ExitLostDisplay = 3,
 };
+
+// The X server went away: nothing can be shown or clicked any more. Says so on
+// stderr and ends the process at once, from inside whatever routine runs.
+[[noreturn]] void EndOnLostDisplay();
 
 // The run time's start-up entry: runs the whole program on real windows and
 // returns its exit status once the last window has closed.

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, Form2Height,
                                            HeightCase{-32768.5f, -32768}));
 
 TEST(Form2Height, PastTheRangeTheLoadRaisesOverflow) {
-    for (float h : {32767.5f, 32768.0f, 1e9f, -32769.0f}) {
+    for (float h : {32767.5f, 32768.0f, 1e9f, -32768.6f, -32769.0f}) {
         test::HeadlessRun run({.form2 = QSizeF(4995, h)});
         EXPECT_FALSE(run.started()) << h;
         ASSERT_TRUE(run.backend().error()) << h;
@@ -59,6 +59,44 @@ TEST(Numbers, DivisionFaultsAreFloatingPointErrors) {
         }
     }
 }
+
+struct PauseCase {
+    std::int32_t count;
+    std::int32_t delayCounterAfter;
+    bool overflows;
+
+    friend void PrintTo(const PauseCase& c, std::ostream* os) { *os << "count " << c.count; }
+};
+
+class PauseCount : public ::testing::TestWithParam<PauseCase> {};
+
+// Form1's Pause counts DelayCounter from 1 up past the count, testing every
+// step: at the largest 32-bit count the last step overflows.
+TEST_P(PauseCount, CountsUpPastTheCountOrOverflowsAtTheLastStep) {
+    const PauseCase& c = GetParam();
+    test::HeadlessRun run;
+    std::int32_t count = c.count;
+    if (c.overflows) {
+        try {
+            run.form1().Pause(count);
+            ADD_FAILURE() << "no overflow";
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Overflow);
+        }
+    } else {
+        EXPECT_EQ(run.form1().Pause(count), Status::Ok);
+    }
+    EXPECT_EQ(run.form1().state().DelayCounter, c.delayCounterAfter);
+    EXPECT_EQ(count, c.count); // read, never written
+}
+
+constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
+
+INSTANTIATE_TEST_SUITE_P(Counts, PauseCount,
+                         ::testing::Values(PauseCase{-1, 1, false}, PauseCase{0, 1, false},
+                                           PauseCase{1, 2, false}, PauseCase{500000, 500001, false},
+                                           PauseCase{Largest - 1, Largest, false},
+                                           PauseCase{Largest, Largest, true}));
 
 } // namespace
 } // namespace lc
