@@ -8,6 +8,7 @@ namespace lc::trace {
 namespace {
 
 template <typename... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 std::string join(const char* form, const std::string& rest) {
     return std::string(form) + " " + rest;

@@ -81,7 +81,7 @@ std::string clickRange(const FormDescription& form) {
     for (const ButtonDescription& b : form.buttons)
         names.emplace_back(b.name);
     std::sort(names.begin(), names.end());
-    const std::string first = std::string(form.name) + "." + names.front();
+    std::string first = std::string(form.name) + "." + names.front();
     if (names.size() == 1)
         return first;
     return first + " ... " + form.name + "." + names.back();

@@ -22,21 +22,24 @@ struct Extent {
 std::vector<CallArgs> leftDiagonals(Extent e, int lines) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= lines; ++i)
-        out.push_back(LineCall{0x06, 200.0f * i - e.height / 2, 0, 200.0f * i, e.height, Navy});
+        out.push_back(
+            LineCall{0x06, float(200 * i) - e.height / 2, 0, float(200 * i), e.height, Navy});
     return out;
 }
 
 std::vector<CallArgs> rightDiagonals(Extent e, int lines) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= lines; ++i)
-        out.push_back(LineCall{0x06, 200.0f * i - e.height / 2, e.height, 200.0f * i, 0, Navy});
+        out.push_back(
+            LineCall{0x06, float(200 * i) - e.height / 2, e.height, float(200 * i), 0, Navy});
     return out;
 }
 
 std::vector<CallArgs> fan(Extent e, int lines) {
     std::vector<CallArgs> out;
+    out.reserve(std::size_t(lines));
     for (int i = 0; i < lines; ++i)
-        out.push_back(LineCall{0x04, e.width / 2, 100, 150.0f * i, e.height - 300, NoColor});
+        out.push_back(LineCall{0x04, e.width / 2, 100, float(150 * i), e.height - 300, NoColor});
     return out;
 }
 

@@ -20,15 +20,15 @@ constexpr Color Back = DefaultBackColor;
 std::vector<CallArgs> rectangles(float w, std::int16_t h) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= 13; ++i)
-        out.push_back(
-            LineCall{0x16, 150.0f * i, 150.0f * i, w - 150 * i, float(h - 150 * i), Green});
+        out.push_back(LineCall{0x16, float(150 * i), float(150 * i), w - float(150 * i),
+                               float(h - 150 * i), Green});
     return out;
 }
 
 std::vector<CallArgs> circles(float w, std::int16_t h) {
     std::vector<CallArgs> out;
     for (int i = 1; i <= 13; ++i)
-        out.push_back(CircleCall{0x02, w / 2, float(h / 2.0), 150.0f * i, Red});
+        out.push_back(CircleCall{0x02, w / 2, float(h / 2.0), float(150 * i), Red});
     return out;
 }
 

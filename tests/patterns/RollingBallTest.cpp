@@ -34,15 +34,15 @@ std::vector<CallArgs> ballRun(const Case& c) {
     std::vector<CallArgs> out;
     for (int pass = 1; pass <= 2; ++pass) {
         for (int i = 1; i <= c.ballSteps; ++i) {
-            out.push_back(CircleCall{0x02, 20.0f * i, c.ballY, 150, Green});
+            out.push_back(CircleCall{0x02, float(20 * i), c.ballY, 150, Green});
             out.push_back(PauseCall{500000});
             out.push_back(BackColorCall{Back});
-            out.push_back(CircleCall{0x02, 20.0f * i, c.ballY, 150, Back});
+            out.push_back(CircleCall{0x02, float(20 * i), c.ballY, 150, Back});
         }
         for (int i = 1; i <= c.ballSteps; ++i) {
-            out.push_back(CircleCall{0x02, width - 20.0f * i, c.ballY, 150, Green});
+            out.push_back(CircleCall{0x02, width - float(20 * i), c.ballY, 150, Green});
             out.push_back(BackColorCall{Back});
-            out.push_back(CircleCall{0x02, width - 20.0f * i, c.ballY, 150, Back});
+            out.push_back(CircleCall{0x02, width - float(20 * i), c.ballY, 150, Back});
         }
     }
     return out;
