@@ -270,11 +270,11 @@ Check rectangles() {
     return lines({row, column});
 }
 
-// 13 red circles about (W/2, H/2), radii 150 to 1950.
+// 13 red circles about (W/2, H/2), radii 150 to 1950; across the centre row
+// only from `from` on.
 Check circles(int from = 0) {
     const double cx = SavedWidth / 2, cy = SavedHeight / 2;
-    std::vector<Probe> probes{{.at = 129, .color = Red, .from = from},
-                              {.at = 220, .color = Red, .from = from}};
+    std::vector<Probe> probes{{.at = 129, .color = Red, .from = from}, {.at = 220, .color = Red}};
     Probe column{.column = true, .at = 250, .color = Red, .to = ButtonRowTop};
     for (int i = 1; i <= 13; ++i) {
         const double r = 150.0 * i;
@@ -431,7 +431,7 @@ protected:
             w.ticks = lastTicks - startTicks;
             w.failure = w.last.isNull() ? "no picture of " + form : done(w.last);
             if (w.ticks < minTicks)
-                w.failure += "the program used " + std::to_string(w.ticks) +
+                w.failure += "\nthe program used " + std::to_string(w.ticks) +
                              " ticks of processor time, expected at least " +
                              std::to_string(minTicks);
             const bool quiet =
@@ -690,7 +690,7 @@ TEST_F(Queueing, AClickWhileTheBallRollsRunsOnlyAfterIt) {
     EXPECT_GE(lastBall, 0) << "the ball was not seen after the click: it had already ended";
     EXPECT_GT(firstBlue, lastBall) << "the hatching showed (screenshot " << firstBlue
                                    << ") while the ball still rolled (screenshot " << lastBall
-                                   << ", of " << seen.size() << ")";
+                                   << ", of " << seen.size() << "); " << saved(w.last, "after");
 }
 
 // --- Closing --------------------------------------------------------------------
