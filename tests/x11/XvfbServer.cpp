@@ -49,8 +49,17 @@ void XvfbServer::stop() {
     if (pid_ <= 0)
         return;
     kill(pid_, SIGTERM);
+    // A server that does not end on request must not hang the test program.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        poll(nullptr, 0, 10);
     }
     pid_ = -1;
 }

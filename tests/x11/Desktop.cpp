@@ -1,0 +1,195 @@
+#include "Desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <thread>
+
+namespace lc::test {
+
+namespace {
+Display* dpy(void* d) {
+    return static_cast<Display*>(d);
+}
+
+// Windows of the program come and go under us; a request about one that has
+// just gone must not end the test program.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+template <typename F> bool waitFor(F&& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+} // namespace
+
+Desktop::Desktop() {
+    display_ = XOpenDisplay(nullptr);
+    XSetErrorHandler(ignoreErrors);
+}
+
+Desktop::~Desktop() {
+    if (display_)
+        XCloseDisplay(dpy(display_));
+}
+
+std::string Desktop::titleOf(unsigned long window) {
+    Display* d = dpy(display_);
+    const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(d, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && type == utf8)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char* name = nullptr;
+        if (XFetchName(d, window, &name) && name)
+            title = name;
+        if (name)
+            XFree(name);
+    }
+    return title;
+}
+
+std::vector<TopWindow> Desktop::windows() {
+    std::vector<TopWindow> out;
+    Display* d = dpy(display_);
+    if (!d)
+        return out;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return out;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        out.push_back({children[i], titleOf(children[i]), QRect(a.x, a.y, a.width, a.height)});
+    }
+    if (children)
+        XFree(children);
+    return out;
+}
+
+std::optional<TopWindow> Desktop::find(const std::string& title) {
+    for (TopWindow& w : windows())
+        if (w.title == title)
+            return w;
+    return std::nullopt;
+}
+
+std::optional<TopWindow> Desktop::waitForWindow(const std::string& title,
+                                                std::chrono::milliseconds bound) {
+    std::optional<TopWindow> found;
+    waitFor([&] { return (found = find(title)).has_value(); }, bound);
+    return found;
+}
+
+bool Desktop::waitUntilGone(const std::string& title, std::chrono::milliseconds bound) {
+    return waitFor([&] { return !find(title); }, bound);
+}
+
+bool Desktop::hasFocus(unsigned long window) {
+    Display* d = dpy(display_);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // Walk up from the focus window to the top level it belongs to.
+    while (focus != None && focus != PointerRoot) {
+        if (focus == window)
+            return true;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return false;
+        focus = parent;
+    }
+    return false;
+}
+
+bool Desktop::waitForFocus(unsigned long window, std::chrono::milliseconds bound) {
+    return waitFor([&] { return hasFocus(window); }, bound);
+}
+
+void Desktop::click(unsigned long window, QPoint at) {
+    Display* d = dpy(display_);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), at.x(), at.y(), &x, &y, &child);
+    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+void Desktop::press(const std::vector<std::string>& keys) {
+    Display* d = dpy(display_);
+    std::vector<KeyCode> codes;
+    for (const std::string& k : keys)
+        codes.push_back(XKeysymToKeycode(d, XStringToKeysym(k.c_str())));
+    for (KeyCode c : codes)
+        XTestFakeKeyEvent(d, c, True, CurrentTime);
+    for (auto c = codes.rbegin(); c != codes.rend(); ++c)
+        XTestFakeKeyEvent(d, *c, False, CurrentTime);
+    XSync(d, False);
+}
+
+QImage Desktop::grab(unsigned long window) {
+    Display* d = dpy(display_);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+        return {};
+    XImage* xi = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!xi)
+        return {};
+    QImage out(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < a.width; ++x)
+            line[x] = 0xFF000000u | (XGetPixel(xi, x, y) & 0xFFFFFF);
+    }
+    XDestroyImage(xi);
+    return out;
+}
+
+void Desktop::move(unsigned long window, QPoint to) {
+    Display* d = dpy(display_);
+    XMoveWindow(d, window, to.x(), to.y());
+    XSync(d, False);
+}
+
+void Desktop::close(unsigned long window) {
+    Display* d = dpy(display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XSync(d, False);
+}
+
+} // namespace lc::test

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lc::test {
+
+// A top-level window as the X server knows it.
+struct TopWindow {
+    unsigned long id = 0;
+    std::string title;
+    QRect geometry; // on the screen
+};
+
+// What a person at the screen sees and does, from a client of our own: finds
+// windows by title, clicks and types through the XTEST extension, reads the
+// screen, moves windows and closes them as a window manager's close button does.
+class Desktop {
+public:
+    Desktop(); // on $DISPLAY
+    ~Desktop();
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+
+    // Mapped top-level windows, bottom of the stack first.
+    std::vector<TopWindow> windows();
+    std::optional<TopWindow> find(const std::string& title);
+    std::optional<TopWindow> waitForWindow(const std::string& title,
+                                           std::chrono::milliseconds bound);
+    bool waitUntilGone(const std::string& title, std::chrono::milliseconds bound);
+
+    // The window holding the keyboard focus is `window` or lies inside it.
+    bool hasFocus(unsigned long window);
+    bool waitForFocus(unsigned long window, std::chrono::milliseconds bound);
+
+    // A left click at a point of the window's client area.
+    void click(unsigned long window, QPoint at);
+    // Presses and releases the keys in order, then releases them in reverse
+    // (a chord such as Shift+Tab); keys are X keysym names.
+    void press(const std::vector<std::string>& keys);
+
+    // The window's pixels as the server shows them; null if it is not mapped.
+    QImage grab(unsigned long window);
+    void move(unsigned long window, QPoint to);
+    // The WM_DELETE_WINDOW message a window manager sends for its close button.
+    void close(unsigned long window);
+
+private:
+    std::string titleOf(unsigned long window);
+
+    void* display_ = nullptr;
+};
+
+} // namespace lc::test
