@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace lc::test {
@@ -146,12 +147,15 @@ void Desktop::click(unsigned long window, QPoint at) {
 void Desktop::press(const std::vector<std::string>& keys) {
     Display* d = dpy(display_);
     std::vector<KeyCode> codes;
+    codes.reserve(keys.size());
     for (const std::string& k : keys)
         codes.push_back(XKeysymToKeycode(d, XStringToKeysym(k.c_str())));
     for (KeyCode c : codes)
         XTestFakeKeyEvent(d, c, True, CurrentTime);
-    for (auto c = codes.rbegin(); c != codes.rend(); ++c)
-        XTestFakeKeyEvent(d, *c, False, CurrentTime);
+    // Released in the opposite order, as a person lets go of a chord.
+    std::reverse(codes.begin(), codes.end());
+    for (KeyCode c : codes)
+        XTestFakeKeyEvent(d, c, False, CurrentTime);
     XSync(d, False);
 }
 

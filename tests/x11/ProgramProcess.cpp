@@ -35,6 +35,7 @@ environmentWith(const std::map<std::string, std::optional<std::string>>& changes
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
+    out.reserve(strings.size() + 1);
     for (std::string& s : strings)
         out.push_back(s.data());
     out.push_back(nullptr);

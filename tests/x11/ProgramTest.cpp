@@ -171,7 +171,7 @@ std::string check(const QImage& image, const Probe& p) {
     return s.str();
 }
 
-Check lines(std::vector<Probe> probes) {
+Check lines(const std::vector<Probe>& probes) {
     return [probes](const QImage& image) {
         std::string out;
         for (const Probe& p : probes)
