@@ -144,7 +144,11 @@ bool FormWindow::presentDirectly(const QRect& deviceRect) {
         toolkitRoundTrip();
         toolkitPainted_ = false;
     }
-    if (presenter_->present(surface_.image(), QRegion(deviceRect) - buttonsDevice_))
+    // Most figures miss the buttons; those spare the region arithmetic.
+    const QRegion visible = buttonsDevice_.intersects(deviceRect)
+                                ? QRegion(deviceRect) - buttonsDevice_
+                                : QRegion(deviceRect);
+    if (presenter_->present(surface_.image(), visible))
         return true;
     presenter_.reset();
     return false;

@@ -1,8 +1,6 @@
 // Real windows at a device pixel ratio of 2 (the suite runs with QT_SCALE_FACTOR=2).
-#include "app/Project.h"
-#include "platform/QtBackend.h"
-#include "platform/Runtime.h"
 #include "tests/support/Pixels.h"
+#include "tests/x11/RunningForms.h"
 #include "tests/x11/ScreenGrab.h"
 #include "tests/x11/Waiting.h"
 
@@ -24,25 +22,7 @@ constexpr Color Back = DefaultBackColor;
 constexpr int FirstClearRow = 90;
 constexpr int LastClearRow = 460;
 
-class HighDensityWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime.startUp());
-        form1 = test::topLevelWindow("Form1");
-        ASSERT_NE(form1, nullptr);
-        ASSERT_TRUE(test::waitUntil([&] { return form1->windowHandle()->isExposed(); }));
-        test::waitUntil([] { return false; }, 200);
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-    }
-    QImage shot() const { return test::grabWindow(form1->winId()); }
-
-    QtBackend backend;
-    Runtime runtime{Project(), backend};
-    QWidget* form1 = nullptr;
-};
+using HighDensityWindow = test::RunningForms;
 
 TEST_F(HighDensityWindow, WindowsKeepTheirSizeInInches) {
     ASSERT_EQ(form1->devicePixelRatio(), 2.0);

@@ -1,7 +1,5 @@
-#include "app/Project.h"
-#include "platform/QtBackend.h"
-#include "platform/Runtime.h"
 #include "tests/support/Pixels.h"
+#include "tests/x11/RunningForms.h"
 #include "tests/x11/ScreenGrab.h"
 #include "tests/x11/Waiting.h"
 
@@ -20,39 +18,9 @@ namespace {
 constexpr Color Blue = Color::fromRgb(0, 0, 255);
 constexpr int HatchRow = 100; // a row of Form1 above its buttons
 
-// The real backend, with a look at each call before it acts.
-class ProbingBackend : public QtBackend {
-public:
-    std::function<void(const Call&)> probe;
-    Status onCall(const Call& call) override {
-        if (probe)
-            probe(call);
-        return QtBackend::onCall(call);
-    }
-};
-
 using test::waitUntil;
 
-class RealWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime.startUp());
-        form1 = test::topLevelWindow("Form1");
-        ASSERT_NE(form1, nullptr);
-        ASSERT_TRUE(waitUntil([&] { return form1->windowHandle()->isExposed(); }));
-        // Let the first exposes settle before drawing.
-        waitUntil([] { return false; }, 200);
-    }
-    void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            w->close();
-    }
-    QImage shot() const { return test::grabWindow(form1->winId()); }
-
-    ProbingBackend backend;
-    Runtime runtime{Project(), backend};
-    QWidget* form1 = nullptr;
-};
+using RealWindow = test::RunningForms;
 
 TEST_F(RealWindow, ALineIsOnScreenWhileItsRoutineStillRuns) {
     int lines = 0;

@@ -6,23 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    if (::testing::GTEST_FLAG(list_tests))
-        return RUN_ALL_TESTS();
-    lc::test::XvfbServer server;
-    if (!server.running()) {
-        std::fprintf(stderr, "could not start Xvfb\n");
-        return 1;
-    }
-    setenv("DISPLAY", server.display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    return lc::test::RunTestsOnPrivateServer(argc, argv, [&] {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
 #ifdef LC_X11_SCALE_FACTOR
-    setenv("QT_SCALE_FACTOR", LC_X11_SCALE_FACTOR, 1);
+        setenv("QT_SCALE_FACTOR", LC_X11_SCALE_FACTOR, 1);
 #endif
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+        QApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    });
 }

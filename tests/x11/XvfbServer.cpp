@@ -3,10 +3,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace lc::test {
 
@@ -62,6 +65,19 @@ void XvfbServer::stop() {
         poll(nullptr, 0, 10);
     }
     pid_ = -1;
+}
+
+int RunTestsOnPrivateServer(int& argc, char** argv, const std::function<int()>& runTests) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    XvfbServer server;
+    if (!server.running()) {
+        std::fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    setenv("DISPLAY", server.display().c_str(), 1);
+    return runTests();
 }
 
 } // namespace lc::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -23,5 +24,10 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// A test main's body: reads the test flags and, unless the tests are only being
+// listed, runs them with DISPLAY on a private X server that lives as long as they
+// run. Returns their exit status, or 1 when no server could be started.
+int RunTestsOnPrivateServer(int& argc, char** argv, const std::function<int()>& runTests);
 
 } // namespace lc::test
