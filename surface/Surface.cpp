@@ -108,15 +108,28 @@ QRect Surface::fill(const QRegion& region, Color color) {
     return region.boundingRect().intersected(image_.rect());
 }
 
+// Centres go to the stamps' phase grid, a small fraction of a twip, whether the
+// circle is stamped or stroked, so that both kinds land alike.
 QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
     if (image_.isNull())
         return {};
-    const QPointF centre = mapping_.toDevice(x, y);
+    const QPointF centre = CircleStamps::onPhaseGrid(mapping_.toDevice(x, y));
     const double r = mapping_.lengthToDevice(std::fabs(radius));
-    QPainter p(&image_);
-    p.setPen(QPen(toQColor(colorFor(flags, color)), pen_));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(centre, r, r);
+    const double reach = r + pen_ + 1.0;
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()) || !std::isfinite(r))
+        return {};
+    if (centre.x() + reach < 0 || centre.y() + reach < 0 || centre.x() - reach > image_.width() ||
+        centre.y() - reach > image_.height())
+        return {};
+    const QColor c = toQColor(colorFor(flags, color));
+    if (CircleStamps::fits(r, pen_)) {
+        stamps_.stamp(image_, centre, r, pen_, c.rgb());
+    } else {
+        QPainter p(&image_);
+        p.setPen(QPen(c, pen_));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, r, r);
+    }
     return dirty(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CircleStamps.h"
 #include "Color.h"
 #include "TwipMapping.h"
 
@@ -51,6 +52,7 @@ private:
     Pens pens_;
     int pen_; // device pixels
     QImage image_;
+    CircleStamps stamps_;
 };
 
 } // namespace lc

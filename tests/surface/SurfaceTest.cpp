@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace lc {
 namespace {
 
@@ -87,19 +89,25 @@ TEST(Surface, PointsOutsideAreClippedAndTheDirtyRectStaysInside) {
     EXPECT_EQ(countColor(s.image(), Green, QRect(0, 50, 10, 30)), 0);
     s.Circle(Flag::ColorGiven, -150, 600, 300, Green); // centre left of the window
     EXPECT_GT(countColor(s.image(), Green, QRect(0, 30, 10, 20)), 0);
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 3e38f, -3e38f, 150, Green).isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, NAN, 600, 150, Green).isEmpty());
 }
 
+// Radii of a stamped circle (the ball's) and of a stroked one.
 TEST(Surface, DirtyRectCoversEverythingDrawn) {
-    Surface s = makeSurface(3);
-    const QImage before = s.image();
-    const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, 447, Green);
-    const QImage& after = s.image();
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) != before.pixel(x, y)) {
-                ASSERT_TRUE(dirty.contains(x, y)) << x << "," << y;
+    for (float radius : {150.0f, 447.0f}) {
+        Surface s = makeSurface(3);
+        const QImage before = s.image();
+        const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, radius, Green);
+        const QImage& after = s.image();
+        ASSERT_NE(after, before);
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ASSERT_TRUE(dirty.contains(x, y)) << radius << ": " << x << "," << y;
+                }
             }
-        }
+    }
 }
 
 TEST(Surface, ClearBringsBackBackground) {

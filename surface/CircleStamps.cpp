@@ -1,0 +1,58 @@
+#include "CircleStamps.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+namespace lc {
+
+namespace {
+constexpr int LargestStamp = 64; // pixels across
+
+int marginFor(double radius, int pen) {
+    return int(std::ceil(radius + pen)) + 2;
+}
+} // namespace
+
+QPointF CircleStamps::onPhaseGrid(QPointF p) {
+    return {std::round(p.x() * PhasesPerPixel) / PhasesPerPixel,
+            std::round(p.y() * PhasesPerPixel) / PhasesPerPixel};
+}
+
+bool CircleStamps::fits(double radius, int pen) {
+    return radius + pen < LargestStamp / 2 - 3;
+}
+
+const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int pen, QRgb color) {
+    for (const Stamp& s : stamps_)
+        if (s.phase == phase && s.radius == radius && s.pen == pen && s.color == color)
+            return s;
+    const int margin = marginFor(radius, pen);
+    QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setPen(QPen(QColor::fromRgb(color), pen));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(margin, margin) + phase, radius, radius);
+    }
+    Stamp made{phase, radius, pen, color, margin, std::move(image)};
+    if (stamps_.size() < Capacity) {
+        stamps_.push_back(std::move(made));
+        return stamps_.back();
+    }
+    Stamp& replaced = stamps_[next_];
+    next_ = (next_ + 1) % Capacity;
+    replaced = std::move(made);
+    return replaced;
+}
+
+void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color) {
+    const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
+    const Stamp& s = find(centre - QPointF(whole), radius, pen, color);
+    QPainter p(&target);
+    p.drawImage(whole - QPoint(s.margin, s.margin), s.image);
+}
+
+} // namespace lc

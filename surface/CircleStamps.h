@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QRgb>
+
+#include <vector>
+
+namespace lc {
+
+// Small circle outlines painted once by QPainter and then stamped, since
+// stroking a circle costs several times what copying its pixels does. A stamp
+// holds one outline at one sub-pixel phase of its centre, opaque where the pen
+// covers and transparent elsewhere, so stamping it replaces exactly the covered
+// pixels. Callers put centres on the phase grid, so the same circle at the same
+// phase always covers the same pixels.
+class CircleStamps {
+public:
+    static constexpr double PhasesPerPixel = 256;
+
+    // The device point nearest p on the phase grid.
+    static QPointF onPhaseGrid(QPointF p);
+    // Whether a circle of this radius and pen (device pixels) is small enough to stamp.
+    static bool fits(double radius, int pen);
+
+    // Paints the outline about centre (on the phase grid) onto target.
+    void stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color);
+
+private:
+    struct Stamp {
+        QPointF phase;
+        double radius;
+        int pen;
+        QRgb color;
+        int margin; // the centre lies at (margin, margin) + phase in the image
+        QImage image;
+    };
+
+    const Stamp& find(QPointF phase, double radius, int pen, QRgb color);
+
+    static constexpr std::size_t Capacity = 16;
+    std::vector<Stamp> stamps_;
+    std::size_t next_ = 0; // the one to replace when full
+};
+
+} // namespace lc
