@@ -8,10 +8,11 @@
 namespace lc {
 
 namespace {
-constexpr int LargestStamp = 64; // pixels across
+constexpr int Border = 2;         // pixels round the pen's reach
+constexpr int LargestMargin = 31; // stamps up to 63 pixels across
 
 int marginFor(double radius, int pen) {
-    return int(std::ceil(radius + pen)) + 2;
+    return int(std::ceil(radius + pen)) + Border;
 }
 } // namespace
 
@@ -21,7 +22,7 @@ QPointF CircleStamps::onPhaseGrid(QPointF p) {
 }
 
 bool CircleStamps::fits(double radius, int pen) {
-    return radius + pen < LargestStamp / 2 - 3;
+    return radius + pen <= LargestMargin - Border;
 }
 
 const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int pen, QRgb color) {
