@@ -32,12 +32,7 @@ const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int 
     const int margin = marginFor(radius, pen);
     QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    {
-        QPainter p(&image);
-        p.setPen(QPen(QColor::fromRgb(color), pen));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(margin, margin) + phase, radius, radius);
-    }
+    stroke(image, QPointF(margin, margin) + phase, radius, pen, QColor::fromRgb(color));
     Stamp made{phase, radius, pen, color, margin, std::move(image)};
     if (stamps_.size() < Capacity) {
         stamps_.push_back(std::move(made));
@@ -47,6 +42,13 @@ const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int 
     next_ = (next_ + 1) % Capacity;
     replaced = std::move(made);
     return replaced;
+}
+
+void CircleStamps::stroke(QImage& target, QPointF centre, double radius, int pen, QColor color) {
+    QPainter p(&target);
+    p.setPen(QPen(color, pen));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, radius, radius);
 }
 
 void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color) {

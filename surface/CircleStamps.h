@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRgb>
@@ -23,6 +24,9 @@ public:
     // Whether a circle of this radius and pen (device pixels) is small enough to stamp.
     static bool fits(double radius, int pen);
 
+    // Strokes the outline about centre onto target with QPainter: what every stamp
+    // holds, and how circles too large to stamp are drawn.
+    static void stroke(QImage& target, QPointF centre, double radius, int pen, QColor color);
     // Paints the outline about centre (on the phase grid) onto target.
     void stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color);
 

@@ -122,14 +122,10 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
         centre.y() - reach > image_.height())
         return {};
     const QColor c = toQColor(colorFor(flags, color));
-    if (CircleStamps::fits(r, pen_)) {
+    if (CircleStamps::fits(r, pen_))
         stamps_.stamp(image_, centre, r, pen_, c.rgb());
-    } else {
-        QPainter p(&image_);
-        p.setPen(QPen(c, pen_));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(centre, r, r);
-    }
+    else
+        CircleStamps::stroke(image_, centre, r, pen_, c);
     return dirty(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r));
 }
 
