@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     case ParsedArguments::Outcome::Help:
         std::cout << helpText(lc::Project()) << std::flush;
         return std::cout ? ExitOk : ExitOutputFailed;
+    case ParsedArguments::Outcome::Version:
+        std::cout << versionLine() << '\n' << std::flush;
+        return std::cout ? ExitOk : ExitOutputFailed;
     case ParsedArguments::Outcome::Error:
         std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine()
                   << " (--help for more)\n";

@@ -174,9 +174,10 @@ TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
                     ++changed;
                     EXPECT_TRUE(dirty.contains(x, y)) << f.what << ": " << x << "," << y;
                 }
-        if (f.shows != FarFigure::Either)
+        if (f.shows != FarFigure::Either) {
             EXPECT_EQ(changed > 0, f.shows == FarFigure::Yes)
                 << f.what << ": " << changed << " pixels changed";
+        }
     }
 }
 
