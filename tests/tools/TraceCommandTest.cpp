@@ -60,8 +60,14 @@ struct CommandCase {
     const char* stdoutEnds;   // its last line, if given
     const char* stderrSays;   // nullptr: stderr stays empty; else part of its one line
 
+    // Arguments cut short, control bytes as '?': names stay one short line.
     friend void PrintTo(const CommandCase& c, std::ostream* os) {
-        *os << c.args.join(' ').toStdString();
+        for (const QString& arg : c.args) {
+            std::string shown = arg.left(40).toStdString();
+            std::replace_if(
+                shown.begin(), shown.end(), [](char ch) { return ch < 0x20; }, '?');
+            *os << shown << (arg.size() > 40 ? "... " : " ");
+        }
     }
 };
 
