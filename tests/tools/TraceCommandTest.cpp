@@ -418,13 +418,17 @@ TEST(TraceCommandOutput, TheFirstFailedWriteEndsTheRun) {
           }},
          "Broken pipe"},
     };
-    for (const auto& c : cases) {
-        const Finished f = runTool({"--fail-at", "20", "--state", "Form1.Command1"}, c.setup);
-        EXPECT_EQ(f.status, 3) << c.what << ": " << f.err;
-        EXPECT_EQ(f.err, std::string("linecircle-trace: cannot write to standard output: ") +
-                             c.reason + "\n")
-            << c.what;
-    }
+    const QStringList runs[] = {
+        {"--fail-at", "20", "--state", "Form1.Command1"}, {"--help"}, {"--version"}};
+    for (const auto& c : cases)
+        for (const QStringList& args : runs) {
+            const Finished f = runTool(args, c.setup);
+            EXPECT_EQ(f.status, 3)
+                << c.what << ", " << args.join(' ').toStdString() << ": " << f.err;
+            EXPECT_EQ(f.err, std::string("linecircle-trace: cannot write to standard output: ") +
+                                 c.reason + "\n")
+                << c.what << ", " << args.join(' ').toStdString();
+        }
     ::close(writeEnd);
 }
 
