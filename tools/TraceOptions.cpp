@@ -65,7 +65,7 @@ std::optional<double> parseLength(std::string_view text, const char* side, std::
         error = std::string("the ") + side + " is negative";
         return std::nullopt;
     }
-    // Beyond this no window can be, and the patterns' loops would run for days.
+    // Beyond this no window can be, and the patterns' loops would run for weeks.
     static_assert(MaxClientTwips == 491505);
     if (value > MaxClientTwips) {
         error = std::string("the ") + side +
