@@ -15,10 +15,26 @@ QColor toQColor(Color c) {
     return QColor(c.red(), c.green(), c.blue());
 }
 
+// v held within [lo, hi] before it becomes an int: a call may carry any float,
+// and converting one beyond int's range is undefined. NaN gives lo.
+double bounded(double v, double lo, double hi) {
+    return v > lo ? std::min(v, hi) : lo;
+}
+
 // A pixel edge near v, kept a little outside [0, extent] so that far-off figures
 // stay off the image. Halves go up, the same on both sides of the origin.
 int pixelEdge(double v, int extent, int pen) {
-    return static_cast<int>(std::floor(std::clamp(v, -pen - 1.0, extent + pen + 1.0) + 0.5));
+    return static_cast<int>(std::floor(bounded(v, -pen - 1.0, extent + pen + 1.0) + 0.5));
+}
+
+// The rectangle with corners a and b, taken edge by edge: QRectF keeps a width,
+// and an infinite corner's width makes the far edge NaN.
+struct Edges {
+    double left, top, right, bottom;
+};
+Edges edgesOf(QPointF a, QPointF b) {
+    return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+            std::max(a.y(), b.y())};
 }
 } // namespace
 
@@ -32,13 +48,18 @@ Color Surface::colorFor(std::int32_t flags, Color given) const {
     return (flags & Flag::ColorGiven) ? given : pens_.foreColor;
 }
 
-// The figure's bounds grown by the pen, rounded outwards, so that nothing the pen
-// spilled past a pixel edge is left off the screen.
-QRect Surface::dirty(const QRectF& figure) const {
+// The bounds of the figure with corners a and b, grown by the pen and rounded
+// outwards, so that nothing the pen spilled past a pixel edge is left off the
+// screen. Edges are held just outside the image first: a figure however far off
+// gives an empty rectangle.
+QRect Surface::dirty(QPointF a, QPointF b) const {
     const double grow = pen_ + 1.0;
-    const QRectF grown = figure.normalized().adjusted(-grow, -grow, grow, grow);
-    const QRect outward(QPoint(int(std::floor(grown.left())), int(std::floor(grown.top()))),
-                        QPoint(int(std::ceil(grown.right())), int(std::ceil(grown.bottom()))));
+    const Edges e = edgesOf(a, b);
+    const auto x = [this](double v) { return bounded(v, -1.0, image_.width() + 1.0); };
+    const auto y = [this](double v) { return bounded(v, -1.0, image_.height() + 1.0); };
+    const QRect outward(
+        QPoint(int(std::floor(x(e.left - grow))), int(std::floor(y(e.top - grow)))),
+        QPoint(int(std::ceil(x(e.right + grow))), int(std::ceil(y(e.bottom + grow)))));
     return outward.intersected(image_.rect());
 }
 
@@ -57,7 +78,7 @@ QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, 
     p.setPen(
         QPen(toQColor(colorFor(flags, color)), pen_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawLine(a, b);
-    return dirty(QRectF(a, b));
+    return dirty(a, b);
 }
 
 // The pixels a pen covers across a line at v: pen_ of them, wherever v lies.
@@ -69,18 +90,18 @@ std::pair<int, int> Surface::across(double v, int extent) const {
 // A line along an axis is a band of whole pixels, pen_ wide and exactly where the
 // side of a box at the same twips lies; along its length it ends where it ends.
 QRect Surface::straight(QPointF a, QPointF b, Color color) {
-    const QRectF r = QRectF(a, b).normalized();
+    const Edges r = edgesOf(a, b);
     const int w = image_.width();
     const int h = image_.height();
     QRect band;
-    if (r.width() == 0) {
-        const auto [left, right] = across(r.left(), w);
-        band = QRect(QPoint(left, pixelEdge(r.top(), h, pen_)),
-                     QPoint(right - 1, pixelEdge(r.bottom(), h, pen_) - 1));
+    if (r.left == r.right) {
+        const auto [left, right] = across(r.left, w);
+        band = QRect(QPoint(left, pixelEdge(r.top, h, pen_)),
+                     QPoint(right - 1, pixelEdge(r.bottom, h, pen_) - 1));
     } else {
-        const auto [top, bottom] = across(r.top(), h);
-        band = QRect(QPoint(pixelEdge(r.left(), w, pen_), top),
-                     QPoint(pixelEdge(r.right(), w, pen_) - 1, bottom - 1));
+        const auto [top, bottom] = across(r.top, h);
+        band = QRect(QPoint(pixelEdge(r.left, w, pen_), top),
+                     QPoint(pixelEdge(r.right, w, pen_) - 1, bottom - 1));
     }
     return fill(QRegion(band), color);
 }
@@ -88,11 +109,11 @@ QRect Surface::straight(QPointF a, QPointF b, Color color) {
 // A box's sides are bands like straight lines, meeting in square corners; a filled
 // box covers its outline and everything inside.
 QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
-    const QRectF r = QRectF(a, b).normalized();
-    const auto [left, leftEnd] = across(r.left(), image_.width());
-    const auto [rightStart, right] = across(r.right(), image_.width());
-    const auto [top, topEnd] = across(r.top(), image_.height());
-    const auto [bottomStart, bottom] = across(r.bottom(), image_.height());
+    const Edges r = edgesOf(a, b);
+    const auto [left, leftEnd] = across(r.left, image_.width());
+    const auto [rightStart, right] = across(r.right, image_.width());
+    const auto [top, topEnd] = across(r.top, image_.height());
+    const auto [bottomStart, bottom] = across(r.bottom, image_.height());
     const QRect outer(QPoint(left, top), QPoint(right - 1, bottom - 1));
     const QRect inner(QPoint(leftEnd, topEnd), QPoint(rightStart - 1, bottomStart - 1));
     const bool solid = (flags & Flag::FilledBox) || inner.isEmpty();
@@ -126,7 +147,7 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
         stamps_.stamp(image_, centre, r, pen_, c.rgb());
     else
         CircleStamps::stroke(image_, centre, r, pen_, c);
-    return dirty(QRectF(centre.x() - r, centre.y() - r, 2 * r, 2 * r));
+    return dirty(centre - QPointF(r, r), centre + QPointF(r, r));
 }
 
 void Surface::clear(const QRegion& deviceRegion) {

@@ -45,7 +45,7 @@ private:
     QRect straight(QPointF a, QPointF b, Color color);
     QRect box(std::int32_t flags, QPointF a, QPointF b, Color color);
     QRect fill(const QRegion& region, Color color);
-    QRect dirty(const QRectF& figure) const;
+    QRect dirty(QPointF a, QPointF b) const;
     Color colorFor(std::int32_t flags, Color given) const;
 
     TwipMapping mapping_;

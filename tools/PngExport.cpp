@@ -2,8 +2,9 @@
 
 #include "platform/ButtonGeometry.h"
 #include "platform/ProjectDescription.h"
+#include "tools/OutputDirectory.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QPainter>
 #include <QPushButton>
 #include <QWidget>
@@ -32,23 +33,21 @@ QImage clientAreaWithButtons(const FormDescription& form, const QImage& drawing,
     return out;
 }
 
-bool writePng(const QImage& image, const std::string& dir, const std::string& name,
+bool writePng(const QImage& image, const OutputDirectory& dir, const std::string& name,
               std::string& error) {
-    const QString folder = QString::fromStdString(dir);
-    const QString path = QDir(folder).filePath(QString::fromStdString(name) + ".png");
-    if (!QDir().mkpath(folder)) {
-        error = "cannot create the directory " + dir;
-        return false;
-    }
+    const std::string file = name + ".png";
     if (image.isNull()) {
-        error = "cannot write " + path.toStdString() + ": the client area has no pixels";
+        error = "cannot write " + file + ": the client area has no pixels";
         return false;
     }
-    if (!image.save(path, "PNG")) {
-        error = "cannot write " + path.toStdString();
+    // Encoded in memory first, so that the file's writes can all be checked.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        error = "cannot encode " + file;
         return false;
     }
-    return true;
+    return dir.write(file, std::string_view(bytes.constData(), std::size_t(bytes.size())), error);
 }
 
 } // namespace lc::trace

@@ -11,14 +11,16 @@ class TwipMapping;
 
 namespace lc::trace {
 
+class OutputDirectory;
+
 // The window's client area as it shows: the drawing, with the window's real push
 // buttons painted over it where the window puts them. Needs a QApplication.
 QImage clientAreaWithButtons(const FormDescription& form, const QImage& drawing,
                              const TwipMapping& mapping);
 
-// Writes image as dir/name.png, creating dir if it does not exist. On failure
-// returns false and sets error to what went wrong.
-bool writePng(const QImage& image, const std::string& dir, const std::string& name,
+// Writes image as name.png into dir, whole or not at all. On failure returns
+// false and sets error to what went wrong.
+bool writePng(const QImage& image, const OutputDirectory& dir, const std::string& name,
               std::string& error);
 
 } // namespace lc::trace

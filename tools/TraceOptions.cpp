@@ -12,12 +12,7 @@
 
 namespace lc::trace {
 
-namespace {
-
-// An argument as the error line shows it: control and non-ASCII bytes as \xNN
-// so nothing reaches the terminal as a command, and a long one cut short so the
-// message stays one readable line.
-std::string quoted(std::string_view s) {
+std::string quotedForMessage(std::string_view s) {
     constexpr std::size_t Shown = 60;
     std::string out(1, '\'');
     for (unsigned char c : s.substr(0, Shown)) {
@@ -35,6 +30,8 @@ std::string quoted(std::string_view s) {
         out += "... (" + std::to_string(s.size()) + " bytes)";
     return out;
 }
+
+namespace {
 
 std::string sizeOption(const FormDescription& form) {
     std::string option = "--";
@@ -68,8 +65,12 @@ std::optional<double> parseLength(std::string_view text, const char* side, std::
         error = std::string("the ") + side + " is negative";
         return std::nullopt;
     }
-    if (value > std::numeric_limits<float>::max()) {
-        error = std::string("the ") + side + " is too large for a single-precision number";
+    // Beyond this no window can be, and the patterns' loops would run for weeks.
+    static_assert(MaxClientTwips == 491505);
+    if (value > MaxClientTwips) {
+        error = std::string("the ") + side +
+                " is larger than a window can be (at most 491505 twips: 32767 pixels at 15 "
+                "twips a pixel)";
         return std::nullopt;
     }
     return value + 0.0; // -0 reads as 0
@@ -172,13 +173,17 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
         if (arg.empty() || arg.front() != '-') {
             const auto click = parseClick(arg, project);
             if (!click)
-                return failure("unknown click " + quoted(arg) + " (a click is " +
+                return failure("unknown click " + quotedForMessage(arg) + " (a click is " +
                                knownClicks(project) + ")");
             o.clicks.push_back(*click);
             continue;
         }
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             parsed.outcome = ParsedArguments::Outcome::Help;
+            return parsed;
+        }
+        if (arg == "--version") {
+            parsed.outcome = ParsedArguments::Outcome::Version;
             return parsed;
         }
 
@@ -188,7 +193,7 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
                 sized = &form;
         const bool takesValue = sized || arg == "--png" || arg == "--fail-at";
         if (!takesValue && arg != "--state")
-            return failure("unknown option " + quoted(arg));
+            return failure("unknown option " + quotedForMessage(arg));
         if (!seen.insert(arg).second)
             return failure("option " + std::string(arg) + " given twice");
         if (!takesValue) {
@@ -206,8 +211,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
         if (sized) {
             const auto size = parseSize(value, error);
             if (!size)
-                return failure("bad size " + quoted(value) + " for " + std::string(arg) + ": " +
-                               error);
+                return failure("bad size " + quotedForMessage(value) + " for " + std::string(arg) +
+                               ": " + error);
             o.clientTwips[sized->name] = *size;
         } else if (arg == "--png") {
             if (value.empty())
@@ -216,7 +221,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
         } else {
             const auto count = parseCount(value, error);
             if (!count)
-                return failure("bad call number " + quoted(value) + " for --fail-at: " + error);
+                return failure("bad call number " + quotedForMessage(value) +
+                               " for --fail-at: " + error);
             o.failAt = *count;
         }
     }
@@ -241,14 +247,20 @@ std::string helpText(const ProjectDescription& project) {
            "\n"
            "  --form1 WxH    Form1's client size in twips when it loads (default 4995x3870)\n"
            "  --form2 WxH    Form2's client size in twips when it loads (default 4995x3870)\n"
+           "                 each side at most 491505 (32767 pixels at 15 twips a pixel)\n"
            "  --state        after the last click, print each window's state record\n"
            "  --png DIR      write DIR/Form1.png and DIR/Form2.png: each client area after the\n"
            "                 clicks, buttons included, at 15 twips a pixel\n"
            "  --fail-at N    the N-th call into a window (from 1, start-up included) fails\n"
-           "  --help         print this and exit\n"
+           "  -h, --help     print this and exit\n"
+           "  --version      print the version and exit\n"
            "\n"
            "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
-           "3 output could not be written.\n";
+           "3 output could not be written (stdout, DIR or a picture).\n";
+}
+
+std::string versionLine() {
+    return std::string("linecircle-trace ") + LINECIRCLE_VERSION;
 }
 
 } // namespace lc::trace

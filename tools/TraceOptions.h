@@ -38,8 +38,12 @@ struct TraceOptions {
     std::vector<TraceClick> clicks;
 };
 
+// The largest client side a real window can report: 32767 pixels, the window
+// system's limit, at 15 twips a pixel. Larger sizes are refused.
+constexpr double MaxClientTwips = 32767 * 15.0;
+
 struct ParsedArguments {
-    enum class Outcome { Run, Help, Error };
+    enum class Outcome { Run, Help, Version, Error };
     Outcome outcome = Outcome::Run;
     TraceOptions options; // for Run
     std::string error;    // for Error: what is wrong, one line, without the usage
@@ -50,13 +54,20 @@ struct ParsedArguments {
 ParsedArguments parseArguments(const std::vector<std::string_view>& args,
                                const ProjectDescription& project);
 
-// A client size "WxH" in twips: two finite decimal numbers of 0 or more that fit
-// in single precision. Sets error to what is wrong otherwise.
+// A client size "WxH" in twips: two decimal numbers from 0 to MaxClientTwips.
+// Sets error to what is wrong otherwise.
 std::optional<QSizeF> parseSize(std::string_view text, std::string& error);
 // A positive whole number. Sets error to what is wrong otherwise.
 std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error);
 
+// Text from the command line or the system as a message shows it: quoted, control
+// and non-ASCII bytes as \xNN so that nothing reaches the terminal as a command,
+// and cut short so that the message stays one readable line.
+std::string quotedForMessage(std::string_view s);
+
 std::string usageLine();
 std::string helpText(const ProjectDescription& project);
+// "linecircle-trace <version>", the project's version.
+std::string versionLine();
 
 } // namespace lc::trace

@@ -5,15 +5,54 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/Runtime.h"
 #include "surface/Surface.h"
+#include "tools/OutputDirectory.h"
 #include "tools/PngExport.h"
 #include "tools/StateFormat.h"
 #include "tools/TraceFormat.h"
 
+#include <cerrno>
 #include <ostream>
+#include <system_error>
 
 namespace lc::trace {
 
+namespace {
+
+// Thrown by the first line that cannot be written: it unwinds the running
+// handler, so that nothing more runs for output nobody gets.
+struct OutputFailed {
+    int error; // errno of the failed write, 0 if unknown
+};
+
+void writeLine(std::ostream& out, const std::string& line) {
+    errno = 0;
+    out << line << '\n' << std::flush;
+    if (!out)
+        throw OutputFailed{errno};
+}
+
+int reportOutputFailed(std::ostream& err, const OutputFailed& failure) {
+    err << "linecircle-trace: cannot write to standard output";
+    if (failure.error != 0)
+        err << ": " << std::generic_category().message(failure.error);
+    err << '\n' << std::flush;
+    return ExitOutputFailed;
+}
+
+} // namespace
+
 int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) {
+    // Before anything runs: a run whose pictures cannot be kept is not worth its time.
+    std::optional<OutputDirectory> pngDir;
+    if (options.pngDir) {
+        pngDir.emplace(*options.pngDir);
+        std::string error;
+        if (!pngDir->prepare(error)) {
+            err << "linecircle-trace: " << error << '\n' << std::flush;
+            return ExitOutputFailed;
+        }
+    }
+
     const ProjectDescription& project = Project();
     HeadlessBackend::Options backendOptions;
     backendOptions.clientTwips = options.clientTwips;
@@ -23,42 +62,39 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
     HeadlessBackend backend(backendOptions);
     backend.setKeepLog(false); // streamed, never kept: long runs stay small
     // Flushed line by line, so what was printed is all that ran.
-    backend.setListener([&out](const HeadlessBackend::Entry& entry) {
-        out << formatEntry(entry) << '\n' << std::flush;
-    });
+    backend.setListener(
+        [&out](const HeadlessBackend::Entry& entry) { writeLine(out, formatEntry(entry)); });
 
     Runtime runtime(project, backend);
-    runtime.startUp();
-    for (const TraceClick& click : options.clicks) {
-        if (runtime.ended())
-            break;
-        runtime.click(click.form, click.button);
-    }
-    if (backend.error()) {
-        err << "run-time error: " << backend.error()->what() << '\n' << std::flush;
-        return ExitRuntimeError;
-    }
-
-    if (options.state)
-        for (const FormDescription& d : project.forms)
-            if (const Form* form = runtime.findLoaded(d.name))
-                if (const auto line = stateLine(*form))
-                    out << *line << '\n';
-    out << std::flush;
-    if (!out) {
-        err << "linecircle-trace: cannot write to standard output\n";
-        return ExitOutputFailed;
+    try {
+        runtime.startUp();
+        for (const TraceClick& click : options.clicks) {
+            if (runtime.ended())
+                break;
+            runtime.click(click.form, click.button);
+        }
+        if (backend.error()) {
+            err << "run-time error: " << backend.error()->what() << '\n' << std::flush;
+            return ExitRuntimeError;
+        }
+        if (options.state)
+            for (const FormDescription& d : project.forms)
+                if (const Form* form = runtime.findLoaded(d.name))
+                    if (const auto line = stateLine(*form))
+                        writeLine(out, *line);
+    } catch (const OutputFailed& failure) {
+        return reportOutputFailed(err, failure);
     }
 
-    if (options.pngDir)
+    if (pngDir)
         for (const FormDescription& d : project.forms) {
             const auto view = backend.window(d.name);
             if (!view)
                 continue;
             std::string error;
-            if (!writePng(clientAreaWithButtons(d, view->surface->image(), mapping),
-                          *options.pngDir, d.name, error)) {
-                err << "linecircle-trace: " << error << '\n';
+            if (!writePng(clientAreaWithButtons(d, view->surface->image(), mapping), *pngDir,
+                          d.name, error)) {
+                err << "linecircle-trace: " << error << '\n' << std::flush;
                 return ExitOutputFailed;
             }
         }

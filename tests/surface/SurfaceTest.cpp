@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace lc {
 namespace {
@@ -107,6 +108,76 @@ TEST(Surface, DirtyRectCoversEverythingDrawn) {
                     ASSERT_TRUE(dirty.contains(x, y)) << radius << ": " << x << "," << y;
                 }
             }
+    }
+}
+
+// Any coordinate a call can carry, however far off the window or infinite: the
+// figure is drawn or left out without undefined behaviour, and the dirty rect
+// stays on the image and covers every pixel that changed.
+struct FarFigure {
+    const char* what;
+    bool circle;
+    std::int32_t flags;
+    float a, b, c, d;               // Line: x1 y1 x2 y2; Circle: x y radius
+    enum { No, Yes, Either } shows; // whether some pixel of the window changes
+};
+
+constexpr float Huge = 1e12f;
+constexpr float Max = std::numeric_limits<float>::max();
+constexpr float Inf = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+const FarFigure FarFigures[] = {
+    {"the fan's line at a height of 1e12", false, Segment, 750, 0, 4995, Huge, FarFigure::Yes},
+    {"a diagonal from far above to far below", false, Segment, -Huge, -Huge, Huge, Huge,
+     FarFigure::Yes},
+    {"a diagonal from the window to the largest float", false, Segment, 0, 0, Max, Max,
+     FarFigure::Yes},
+    {"a diagonal to infinity, direction unknown", false, Segment, 0, 0, Inf, Inf,
+     FarFigure::Either},
+    {"a horizontal line across all floats", false, Segment, -Max, 600, Max, 600, FarFigure::Yes},
+    {"a horizontal line across infinity", false, Segment, -Inf, 600, Inf, 600, FarFigure::Yes},
+    {"a vertical line across infinity", false, Segment, 600, -Inf, 600, Inf, FarFigure::Yes},
+    {"a vertical line at infinity", false, Segment, Inf, 0, Inf, 1200, FarFigure::No},
+    {"a line from NaN", false, Segment, NaN, 0, 600, 600, FarFigure::No},
+    {"an outline box around everything", false, Colored | Flag::OutlineBox, -Inf, -Inf, Inf, Inf,
+     FarFigure::No},
+    {"an outline box to far away", false, Colored | Flag::OutlineBox, 150, 150, Huge, Huge,
+     FarFigure::Yes},
+    {"a filled box from the smallest float", false, Colored | Flag::FilledBox, -Max, -Max, 750, 600,
+     FarFigure::Yes},
+    {"a filled box across infinity", false, Colored | Flag::FilledBox, -Inf, 150, Inf, 300,
+     FarFigure::Yes},
+    {"a circle whose outline is far outside", true, Flag::ColorGiven, 750, 600, Huge, 0,
+     FarFigure::No},
+    {"a circle from far left reaching in", true, Flag::ColorGiven, -1e6f, 600, 1e6f + 750, 0,
+     FarFigure::Yes},
+    {"a circle of the largest radius at the largest centre", true, Flag::ColorGiven, Max, Max, Max,
+     0, FarFigure::No},
+    {"a circle of infinite radius", true, Flag::ColorGiven, 750, 600, Inf, 0, FarFigure::No},
+    {"a circle of NaN radius", true, Flag::ColorGiven, 750, 600, NaN, 0, FarFigure::No},
+    {"a circle at infinity", true, Flag::ColorGiven, -Inf, 600, 150, 0, FarFigure::No},
+};
+
+TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
+    for (const FarFigure& f : FarFigures) {
+        Surface s = makeSurface(3);
+        const QImage before = s.image();
+        const QRect dirty = f.circle ? s.Circle(f.flags, f.a, f.b, f.c, Green)
+                                     : s.Line(f.flags, f.a, f.b, f.c, f.d, Green);
+        const QImage& after = s.image();
+        EXPECT_TRUE(dirty.isEmpty() || after.rect().contains(dirty)) << f.what;
+        int changed = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    ++changed;
+                    EXPECT_TRUE(dirty.contains(x, y)) << f.what << ": " << x << "," << y;
+                }
+        if (f.shows != FarFigure::Either) {
+            EXPECT_EQ(changed > 0, f.shows == FarFigure::Yes)
+                << f.what << ": " << changed << " pixels changed";
+        }
     }
 }
 

@@ -47,9 +47,17 @@ TEST(TraceOptions, EveryButtonOfTheProjectIsAClick) {
         EXPECT_EQ(parse({click}).outcome, ParsedArguments::Outcome::Run) << click;
 }
 
-TEST(TraceOptions, HelpWinsOverWhatFollows) {
-    EXPECT_EQ(parse({"Form1.Command1", "--help", "--bogus"}).outcome,
-              ParsedArguments::Outcome::Help);
+TEST(TraceOptions, HelpAndVersionWinOverWhatFollows) {
+    const struct {
+        const char* option;
+        ParsedArguments::Outcome outcome;
+    } cases[] = {
+        {"--help", ParsedArguments::Outcome::Help},
+        {"-h", ParsedArguments::Outcome::Help},
+        {"--version", ParsedArguments::Outcome::Version},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse({"Form1.Command1", c.option, "--bogus"}).outcome, c.outcome) << c.option;
 }
 
 struct SizeCase {
@@ -65,7 +73,8 @@ TEST(TraceOptions, SizesAreDecimalNumbersOfZeroOrMore) {
         {"0.25x1e3", 0.25, 1000},
         {"-0x5", 0, 5},
         {".5x5.", 0.5, 5},
-        {"3.4e38x1", 3.4e38, 1},
+        {"491505x491505", 491505, 491505},
+        {"4.91505e5x0", 491505, 0},
     };
     for (const SizeCase& c : cases) {
         std::string error;
@@ -134,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--bogus"}, "unknown option '--bogus'"},
         BadCase{{"--form3", "1x1"}, "unknown option '--form3'"},
         BadCase{{"--form1=4995x3870"}, "unknown option '--form1=4995x3870'"},
-        BadCase{{"-h"}, "unknown option '-h'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
+        BadCase{{"-H"}, "unknown option '-H'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
         BadCase{{"--png"}, "--png needs a value (DIR)"},
         BadCase{{"--png", ""}, "--png needs a directory"},
         BadCase{{"--fail-at"}, "--fail-at needs a value (N)"},
@@ -155,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--form1", "1x-infinity"}, "height is infinite"},
         BadCase{{"--form1", "nanx1"}, "width is not a number (NaN)"},
         BadCase{{"--form1", "1xNaN"}, "height is not a number (NaN)"},
-        BadCase{{"--form1", "1e39x1"}, "width is too large for a single-precision number"},
+        BadCase{{"--form1", "1e39x1"}, "width is larger than a window can be"},
+        BadCase{{"--form1", "491505.01x1"},
+                "the width is larger than a window can be (at most 491505 twips: 32767 pixels "
+                "at 15 twips a pixel)"},
+        BadCase{{"--form2", "1x491506"}, "the height is larger than a window can be"},
+        BadCase{{"--form1", "3e9x3870"}, "width is larger than a window can be"},
+        BadCase{{"--form1", "0x1e12"}, "height is larger than a window can be"},
         BadCase{{"--form1", "1e400x1"}, "width is out of range"},
         BadCase{{"--form1", "--state"}, "bad size '--state' for --form1"},
         BadCase{{"--fail-at", "0"}, "calls are counted from 1"},

@@ -2,6 +2,7 @@
 #include "app/Project.h"
 #include "platform/ButtonGeometry.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/Pixels.h"
 #include "tests/tools/TraceTestLines.h"
 #include "tools/PngExport.h"
 
@@ -10,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <sstream>
+#include <streambuf>
 
 namespace lc::trace {
 namespace {
@@ -168,6 +171,81 @@ TEST(TraceRun, PicturesShowTheDrawingAfterTheClicksWithTheButtons) {
         EXPECT_EQ(png.size(), QSize(333, 258));
         const QImage expected = clientAreaWithButtons(d, run.image(d.name), TwipMapping());
         EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), expected) << d.name;
+    }
+}
+
+// Beyond what the tool accepts, as a call into the surface can still carry it: the
+// fan's lines end 1e12 twips down, far below the largest image, and every one of
+// them shows without undefined behaviour in the surface's arithmetic.
+TEST(TraceRun, AFanEndingFarBelowTheWindowShowsDownToItsLastRow) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    TraceOptions o = clicks({{"Form1", "Command7"}});
+    o.clientTwips["Form1"] = QSizeF(4995, 1e12);
+    o.pngDir = tmp.path().toStdString();
+    const Traced t = trace(o);
+    ASSERT_EQ(t.status, ExitOk) << t.err;
+    EXPECT_EQ(t.out.back(), "Form1 Line 0x04 2497.5 100 4950 1e+12 0x00000000");
+    const QImage png(tmp.filePath(QStringLiteral("Form1.png")));
+    ASSERT_FALSE(png.isNull());
+    const QImage lastRow = png.copy(0, png.height() - 1, png.width(), 1);
+    EXPECT_GT(test::countOther(lastRow, DefaultBackColor), 0);
+}
+
+// Takes room bytes, then fails every write as a full disk does.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(std::size_t room) : room_(room) {}
+    const std::string& taken() const { return taken_; }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        if (taken_.size() == room_) {
+            errno = ENOSPC;
+            return traits_type::eof();
+        }
+        taken_.push_back(traits_type::to_char_type(c));
+        return c;
+    }
+
+private:
+    std::size_t room_;
+    std::string taken_;
+};
+
+// The first line that cannot be written ends the run at once: the call that would
+// fail later never runs, and the line says why. What was taken is whole lines.
+TEST(TraceRun, TheFirstLineThatCannotBeWrittenEndsTheRun) {
+    TraceOptions o = clicks({{"Form1", "Command1"}});
+    o.state = true;
+    std::ostringstream all;
+    std::ostringstream ignored;
+    ASSERT_EQ(runTrace(o, all, ignored), ExitOk);
+    const std::string everything = all.str();
+    const std::string withoutState = everything.substr(0, everything.rfind("Form1 state"));
+
+    // Call 20 is a line of the hatching: a run that went on would end in a run-time error.
+    const struct {
+        const char* what;
+        std::string fits;
+        std::optional<std::uint64_t> failAt;
+    } cases[] = {
+        {"the first line", "", 20},
+        {"Form2's visible event", everything.substr(0, everything.find("Form2 visible")), 20},
+        {"the state lines", withoutState, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        FullAfter full(c.fits.size());
+        std::ostream out(&full);
+        std::ostringstream err;
+        o.failAt = c.failAt;
+        EXPECT_EQ(runTrace(o, out, err), ExitOutputFailed) << c.what;
+        EXPECT_EQ(err.str(),
+                  "linecircle-trace: cannot write to standard output: No space left on device\n")
+            << c.what;
+        EXPECT_EQ(full.taken(), c.fits) << c.what;
     }
 }
 
