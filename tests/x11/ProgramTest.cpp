@@ -482,6 +482,17 @@ TEST_F(StartUp, ShowsBothWindowsBlankWithForm1LastOnTopAndFocused) {
     EXPECT_EQ(blank("Form2")(shot2), "") << saved(shot2, "form2");
 }
 
+// Docks and task bars on X11 match a window to its desktop entry by WM_CLASS:
+// both windows must name linecircle.desktop, the entry the program installs.
+TEST_F(StartUp, BothWindowsNameTheDesktopEntry) {
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
+    for (const char* title : {"Form1", "Form2"}) {
+        const auto [instance, windowClass] = desktop.windowClass(window(title));
+        EXPECT_EQ(instance, "linecircle") << title;
+        EXPECT_EQ(windowClass, "linecircle") << title;
+    }
+}
+
 // From start-up the focus is on Command3 (TabIndex 0); each Tab moves it on
 // in TabIndex order, and Space, Return and keypad Enter run the focused button.
 struct KeyCase {
