@@ -23,7 +23,7 @@ QString captionFamily() {
         return PreferredFamily;
     QFont sans(QStringLiteral("sans-serif"));
     sans.setStyleHint(QFont::SansSerif);
-    const QString systemSans = QFontInfo(sans).family();
+    QString systemSans = QFontInfo(sans).family();
     if (isSansWithCyrillic(systemSans, cyrillic))
         return systemSans;
     QString proportional;

@@ -47,8 +47,8 @@ TEST(ButtonFont, IsAProportionalFaceThatHasEveryLetterOfTheCaptions) {
     for (const QString& caption : captions())
         for (const char32_t c : caption.toUcs4())
             EXPECT_TRUE(metrics.inFontUcs4(c))
-                << info.family().toStdString() << " lacks U+" << std::hex << unsigned(c)
-                << " of " << caption.toStdString();
+                << info.family().toStdString() << " lacks U+" << std::hex << unsigned(c) << " of "
+                << caption.toStdString();
 }
 
 TEST(ButtonFont, IsDejaVuSansWhereItIsInstalled) {
