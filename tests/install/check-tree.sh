@@ -12,17 +12,30 @@ png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
+# LINECIRCLE_HARDENING: all (the default), none, or hardening-check options
+# naming what this build leaves out, such as --nofortify.
+check_hardening() {
+    what=${LINECIRCLE_HARDENING:-all}
+    if [ "$what" = none ]; then
+        echo "not a hardened build: no hardening-check of $1"
+        return 0
+    fi
+    [ "$what" != all ] || what=""
+    # shellcheck disable=SC2086
+    report=$(hardening-check $what "$1" 2>&1) || fail "hardening-check: $report"
+    echo "$report"
+    # Every line yes; stack clash probes exist only in frames over a page, so
+    # hardening-check cannot always tell.
+    not_yes=$(echo "$report" | sed 1d | grep -v -e ': yes' -e '(ignored)$' |
+        grep -v '^ Stack clash protection: unknown') || true
+    [ -z "$not_yes" ] || fail "$1 is not fully hardened: $not_yes"
+}
+
 check_tree() {
     prefix=$1
     for program in linecircle linecircle-trace; do
         [ -x "$prefix/bin/$program" ] || fail "no executable $prefix/bin/$program"
-        report=$(hardening-check "$prefix/bin/$program" 2>&1) || fail "hardening-check: $report"
-        echo "$report"
-        # Every line yes; stack clash probes exist only in frames over a page, so
-        # hardening-check cannot always tell.
-        not_yes=$(echo "$report" | sed 1d | grep -v ': yes' | grep -v '^ Stack clash protection: unknown') ||
-            true
-        [ -z "$not_yes" ] || fail "$program is not fully hardened: $not_yes"
+        check_hardening "$prefix/bin/$program"
     done
 
     entry=$prefix/share/applications/linecircle.desktop
