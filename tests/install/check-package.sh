@@ -33,4 +33,16 @@ fi
 
 dpkg-deb -x "$deb" "$out/root"
 check_tree "$out/root/usr"
+
+# Whatever names the version names the package's.
+version=$(dpkg-deb -f "$deb" Version)
+doc=$out/root/usr/share
+gzip -dc "$doc/doc/linecircle/changelog.gz" | head -n1 | grep -q "^linecircle ($version) " ||
+    fail "the changelog's latest entry is not version $version (packaging/changelog)"
+for page in linecircle linecircle-trace; do
+    gzip -dc "$doc/man/man1/$page.1.gz" | grep -q "^\.TH .* \"linecircle $version\"" ||
+        fail "$page.1 does not name version $version"
+done
+grep -q "<release version=\"$version\"" "$doc/metainfo/linecircle.metainfo.xml" ||
+    fail "the metainfo's releases lack version $version"
 echo "package is complete"
