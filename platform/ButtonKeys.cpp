@@ -22,7 +22,7 @@ void ButtonKeys::install(QAbstractButton* button) {
 }
 
 bool ButtonKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != button_ || !button_->isEnabled())
+    if (watched != button_)
         return false;
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
