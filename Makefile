@@ -1,24 +1,43 @@
-# The two commands: `make run` and `make test`. Both install what is missing first.
+# The two commands: `make run` and `make test`. Both install what is missing first:
+# `make run` only what building and running the program needs, `make test` the rest too.
 # `make lint` checks formatting and runs clang-tidy over the build's compile commands.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench lint clean
+.PHONY: all deps deps-run configure configure-run build run package test test-sanitize bench lint clean
 
 all: build
 
+RUN_PACKAGES := scripts/debian-packages-run.txt
+TEST_PACKAGES := scripts/debian-packages-test.txt
+
+deps-run:
+	@./scripts/install-deps $(RUN_PACKAGES)
+
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps $(RUN_PACKAGES) $(TEST_PACKAGES)
+
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+
+configure-run: deps-run
+	@$(CONFIGURE)
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@$(CONFIGURE)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: configure-run
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target linecircle
 	./$(BUILD_DIR)/app/linecircle
+
+# The Debian package, from the same build as `make run`.
+package: configure-run
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target linecircle linecircle-trace linecircle-docs
+	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
+	@ls $(BUILD_DIR)/linecircle_*.deb
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

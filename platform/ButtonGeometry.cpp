@@ -1,6 +1,44 @@
 #include "ButtonGeometry.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
+
 namespace lc {
+
+namespace {
+const QString PreferredFamily = QStringLiteral("DejaVu Sans");
+
+bool isSansWithCyrillic(const QString& family, const QStringList& cyrillic) {
+    return cyrillic.contains(family) && !QFontDatabase::isFixedPitch(family);
+}
+
+// The face the captions are drawn in: DejaVu Sans where it is installed, else
+// the system's sans-serif face if it has Cyrillic letters, else any installed
+// proportional face with Cyrillic, one named sans first. Without that the
+// toolkit may settle on a face with no Cyrillic at all and draw blank captions.
+QString captionFamily() {
+    const QStringList cyrillic = QFontDatabase::families(QFontDatabase::Cyrillic);
+    if (cyrillic.contains(PreferredFamily))
+        return PreferredFamily;
+    QFont sans(QStringLiteral("sans-serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    QString systemSans = QFontInfo(sans).family();
+    if (isSansWithCyrillic(systemSans, cyrillic))
+        return systemSans;
+    QString proportional;
+    for (const QString& family : cyrillic) {
+        if (QFontDatabase::isFixedPitch(family))
+            continue;
+        if (family.contains(QStringLiteral("Sans"), Qt::CaseInsensitive) &&
+            !family.contains(QStringLiteral("Serif"), Qt::CaseInsensitive))
+            return family;
+        if (proportional.isEmpty())
+            proportional = family;
+    }
+    return proportional.isEmpty() ? PreferredFamily : proportional;
+}
+} // namespace
 
 QRect buttonRect(const ButtonDescription& b, const TwipMapping& m) {
     const int left = m.logicalPixels(b.left);
@@ -10,7 +48,7 @@ QRect buttonRect(const ButtonDescription& b, const TwipMapping& m) {
 }
 
 QFont buttonFont() {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(captionFamily());
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(5.5);
     font.setWeight(QFont::Normal);

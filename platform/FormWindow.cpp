@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "platform/ButtonGeometry.h"
+#include "platform/ButtonKeys.h"
 #include "platform/Program.h"
 #include "platform/ProjectDescription.h"
 #include "platform/X11Presenter.h"
@@ -65,6 +66,7 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
         button->setObjectName(QString::fromUtf8(b.name));
         button->setFont(font);
         button->setAutoDefault(false);
+        ButtonKeys::install(button);
         button->setGeometry(buttonRect(b, mapping_));
         connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
         order.push_back(&b);

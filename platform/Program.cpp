@@ -63,6 +63,7 @@ int RunProgram(int argc, char** argv, const ProjectDescription& project,
         return ExitNoDisplay;
     }
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     QtBackend backend(failAt);
     Runtime runtime(project, backend);
     if (!runtime.startUp())

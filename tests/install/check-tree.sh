@@ -1,5 +1,6 @@
 # Sourced by the install checks: check_tree PREFIX fails unless PREFIX holds the
-# program, a valid desktop entry and its icons where desktops look for them.
+# programs (hardened), a valid desktop entry, AppStream metainfo and icons where
+# desktops look for them, manual pages that render cleanly, and the licence.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -11,9 +12,31 @@ png_size() {
     od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8 }'
 }
 
+# LINECIRCLE_HARDENING: all (the default), none, or hardening-check options
+# naming what this build leaves out, such as --nofortify.
+check_hardening() {
+    what=${LINECIRCLE_HARDENING:-all}
+    if [ "$what" = none ]; then
+        echo "not a hardened build: no hardening-check of $1"
+        return 0
+    fi
+    [ "$what" != all ] || what=""
+    # shellcheck disable=SC2086
+    report=$(hardening-check $what "$1" 2>&1) || fail "hardening-check: $report"
+    echo "$report"
+    # Every line yes; stack clash probes exist only in frames over a page, so
+    # hardening-check cannot always tell.
+    not_yes=$(echo "$report" | sed 1d | grep -v -e ': yes' -e '(ignored)$' |
+        grep -v '^ Stack clash protection: unknown') || true
+    [ -z "$not_yes" ] || fail "$1 is not fully hardened: $not_yes"
+}
+
 check_tree() {
     prefix=$1
-    [ -x "$prefix/bin/linecircle" ] || fail "no executable $prefix/bin/linecircle"
+    for program in linecircle linecircle-trace; do
+        [ -x "$prefix/bin/$program" ] || fail "no executable $prefix/bin/$program"
+        check_hardening "$prefix/bin/$program"
+    done
 
     entry=$prefix/share/applications/linecircle.desktop
     [ -f "$entry" ] || fail "no desktop entry $entry"
@@ -22,9 +45,33 @@ check_tree() {
     for line in 'Type=Application' 'Exec=linecircle' 'Icon=linecircle' 'Terminal=false'; do
         grep -qx "$line" "$entry" || fail "$entry lacks $line"
     done
-    for key in Name Comment Categories; do
+    for key in Name GenericName Comment 'Comment\[ru\]' Keywords Categories; do
         grep -q "^$key=." "$entry" || fail "$entry lacks $key"
     done
+
+    metainfo=$prefix/share/metainfo/linecircle.metainfo.xml
+    [ -f "$metainfo" ] || fail "no AppStream metainfo $metainfo"
+    # Our id is not a reverse domain name: there is no domain to take it from.
+    report=$(appstreamcli validate --no-net --pedantic \
+        --override=cid-desktopapp-is-not-rdns=info "$metainfo" 2>&1) ||
+        fail "appstreamcli validate: $report"
+    grep -q '<launchable type="desktop-id">linecircle.desktop</launchable>' "$metainfo" ||
+        fail "the metainfo does not launch linecircle.desktop"
+
+    for page in linecircle linecircle-trace; do
+        man=$prefix/share/man/man1/$page.1.gz
+        [ -f "$man" ] || fail "no manual page $man"
+        report=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man" 2>&1 >/dev/null) ||
+            fail "man $page: $report"
+        [ -z "$report" ] || fail "man $page warns: $report"
+    done
+
+    doc=$prefix/share/doc/linecircle
+    head -n1 "$doc/copyright" 2>/dev/null |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "$doc/copyright is not in Debian's copyright format"
+    grep -qx 'License: MIT' "$doc/copyright" || fail "$doc/copyright names no MIT licence"
+    gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog $doc/changelog.gz"
 
     icons=$prefix/share/icons/hicolor
     grep -q '<svg' "$icons/scalable/apps/linecircle.svg" 2>/dev/null || fail "no scalable icon"

@@ -67,6 +67,17 @@ std::string Desktop::titleOf(unsigned long window) {
     return title;
 }
 
+std::pair<std::string, std::string> Desktop::windowClass(unsigned long window) {
+    XClassHint hint{};
+    std::pair<std::string, std::string> out;
+    if (XGetClassHint(dpy(display_), window, &hint)) {
+        out = {hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return out;
+}
+
 std::vector<TopWindow> Desktop::windows() {
     std::vector<TopWindow> out;
     Display* d = dpy(display_);

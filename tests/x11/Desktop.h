@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lc::test {
@@ -46,6 +47,9 @@ public:
     // Presses and releases the keys in order, then releases them in reverse
     // (a chord such as Shift+Tab); keys are X keysym names.
     void press(const std::vector<std::string>& keys);
+
+    // WM_CLASS: the instance and class names docks match desktop entries by.
+    std::pair<std::string, std::string> windowClass(unsigned long window);
 
     // The window's pixels as the server shows them; null if it is not mapped.
     QImage grab(unsigned long window);

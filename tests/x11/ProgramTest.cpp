@@ -482,8 +482,19 @@ TEST_F(StartUp, ShowsBothWindowsBlankWithForm1LastOnTopAndFocused) {
     EXPECT_EQ(blank("Form2")(shot2), "") << saved(shot2, "form2");
 }
 
+// Docks and task bars on X11 match a window to its desktop entry by WM_CLASS:
+// both windows must name linecircle.desktop, the entry the program installs.
+TEST_F(StartUp, BothWindowsNameTheDesktopEntry) {
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
+    for (const char* title : {"Form1", "Form2"}) {
+        const auto [instance, windowClass] = desktop.windowClass(window(title));
+        EXPECT_EQ(instance, "linecircle") << title;
+        EXPECT_EQ(windowClass, "linecircle") << title;
+    }
+}
+
 // From start-up the focus is on Command3 (TabIndex 0); each Tab moves it on
-// in TabIndex order, and Space runs the focused button.
+// in TabIndex order, and Space, Return and keypad Enter run the focused button.
 struct KeyCase {
     const char* name;
     std::vector<std::vector<std::string>> keys; // chords, in order
@@ -494,13 +505,17 @@ struct KeyCase {
 
 class Keyboard : public RunningProgram, public ::testing::WithParamInterface<KeyCase> {};
 
-std::vector<std::vector<std::string>> tabsThenSpace(int tabs) {
+std::vector<std::vector<std::string>> tabsThen(int tabs, const char* key) {
     std::vector<std::vector<std::string>> keys(tabs, {"Tab"});
-    keys.push_back({"space"});
+    keys.push_back({key});
     return keys;
 }
 
-TEST_P(Keyboard, SpaceRunsTheFocusedButton) {
+std::vector<std::vector<std::string>> tabsThenSpace(int tabs) {
+    return tabsThen(tabs, "space");
+}
+
+TEST_P(Keyboard, AKeyRunsTheFocusedButton) {
     const KeyCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
     ASSERT_TRUE(desktop.waitForFocus(window("Form1"), 2s));
@@ -528,6 +543,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Tab5VerticalHatching", tabsThenSpace(5), "Command1"},
         KeyCase{"Tab6HorizontalHatching", tabsThenSpace(6), "Command2"},
         KeyCase{"ShiftTabGoesBack", {{"Shift_L", "Tab"}, {"space"}}, "Command2"},
+        KeyCase{"ReturnFan", tabsThen(4, "Return"), "Command7"},
+        KeyCase{"KeypadEnterLeftDiagonals", tabsThen(2, "KP_Enter"), "Command5"},
+        KeyCase{"ReturnBall", tabsThen(1, "Return"), "Command4"},
+        // Hatching by Return, then keypad Enter on Command3, whose sweep clears it.
+        KeyCase{"KeypadEnterClears",
+                {{"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"Return"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"KP_Enter"}},
+                "Command3",
+                10},
         // Hatching, then Tab twice wraps round to Command3, whose sweep clears it.
         KeyCase{
             "TabWrapsToTheClear",
