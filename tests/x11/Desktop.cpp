@@ -37,6 +37,11 @@ Desktop::Desktop() {
     XSetErrorHandler(ignoreErrors);
 }
 
+Desktop::Desktop(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    XSetErrorHandler(ignoreErrors);
+}
+
 Desktop::~Desktop() {
     if (display_)
         XCloseDisplay(dpy(display_));

@@ -25,6 +25,7 @@ struct TopWindow {
 class Desktop {
 public:
     Desktop(); // on $DISPLAY
+    explicit Desktop(const std::string& display);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
