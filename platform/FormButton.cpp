@@ -23,7 +23,8 @@ void FormButton::focusOutEvent(QFocusEvent* event) {
     // The button's own handler would release it; the press stays down and the
     // release decides, as it does when the focus stays put.
     if (mouseHeld_ && isDown()) {
-        QWidget::focusOutEvent(event);
+        // Past the button's handlers on purpose: they are what cancels the press.
+        QWidget::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call)
         return;
     }
     QPushButton::focusOutEvent(event);

@@ -188,7 +188,7 @@ class KilledConnection : public ::testing::TestWithParam<KillCase> {};
 TEST_P(KilledConnection, EndsTheProgramWithTheLostDisplayStatus) {
     test::XvfbServer server;
     ASSERT_TRUE(server.running());
-    const std::string display = server.display();
+    const std::string& display = server.display();
     Child program(LINECIRCLE_PATH, display);
     ASSERT_TRUE(program.started());
     Display* d = XOpenDisplay(display.c_str());
