@@ -2,6 +2,7 @@
 
 #include "platform/ButtonGeometry.h"
 #include "platform/ButtonKeys.h"
+#include "platform/FormButton.h"
 #include "platform/Program.h"
 #include "platform/ProjectDescription.h"
 #include "platform/X11Presenter.h"
@@ -62,7 +63,7 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     const QFont font = buttonFont();
     std::vector<const ButtonDescription*> order;
     for (const ButtonDescription& b : d.buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.caption), this);
+        auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
         button->setFont(font);
         button->setAutoDefault(false);
@@ -178,6 +179,12 @@ void FormWindow::paintEvent(QPaintEvent* event) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit asks for activation when it reads a press, before earlier
+    // presses are handled (after a routine, say), and only if it believes the
+    // window inactive; asking again as each press is handled leaves the
+    // keyboard with the window pressed last.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+        windowHandle()->requestActivate();
     // Qt answers an expose from its own backing store, which still holds the
     // drawing; what the window system repaints must come back as background.
     if (watched == windowHandle() && event->type() == QEvent::Expose) {

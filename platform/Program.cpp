@@ -2,46 +2,74 @@
 
 #include "platform/QtBackend.h"
 #include "platform/Runtime.h"
+#include "platform/X11DisplayProbe.h"
 
 #include <QApplication>
-
-#include <xcb/xcb.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace lc {
 
 namespace {
-bool platformChosen(int argc, char** argv) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return true;
-    return false;
+// How long a display may take to answer a connection at start.
+constexpr std::chrono::seconds SetupBound(5);
+
+std::string& displayInUse() {
+    static std::string name;
+    return name;
 }
 
-bool usesXcb(int argc, char** argv) {
+// An option's name as the toolkit reads it: "--name" counts as "-name".
+bool isOption(const char* arg, const char* name) {
+    if (arg[0] == '-' && arg[1] == '-')
+        ++arg;
+    return std::strcmp(arg, name) == 0;
+}
+
+// The value of the last "-name VALUE" on the command line; an option without
+// a value is ignored, as the toolkit ignores it.
+std::optional<std::string> optionValue(int argc, char** argv, const char* name) {
+    std::optional<std::string> value;
     for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0)
-            return std::strncmp(argv[i + 1], "xcb", 3) == 0;
-    return qgetenv("QT_QPA_PLATFORM").startsWith("xcb");
+        if (isOption(argv[i], name))
+            value = argv[++i];
+    return value;
 }
 
-// Qt aborts when its platform cannot start; say it plainly instead.
-bool displayReachable() {
-    int screen = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screen);
-    const bool ok = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return ok;
+// The platform the toolkit will load first, lower-cased as it compares names;
+// nullopt when the user chose none.
+std::optional<std::string> chosenPlatform(int argc, char** argv) {
+    std::optional<std::string> list = optionValue(argc, argv, "-platform");
+    if (!list && !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        list = qgetenv("QT_QPA_PLATFORM").toStdString();
+    if (!list)
+        return std::nullopt;
+    // "name:arguments;fallback;..."
+    std::string first = list->substr(0, list->find_first_of(";:"));
+    for (char& ch : first)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return first;
 }
 
 const char* displayName() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display ? display : "(DISPLAY is not set)";
+    const std::string& name = displayInUse();
+    return name.empty() ? "(DISPLAY is not set)" : name.c_str();
+}
+
+// The toolkit ends the process with status 1 when its X connection breaks;
+// it warns first, which is where the loss is turned into ours.
+QtMessageHandler toolkitHandler = nullptr;
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
+        EndOnLostDisplay();
+    if (toolkitHandler)
+        toolkitHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 } // namespace
 
@@ -54,13 +82,32 @@ void EndOnLostDisplay() {
 
 int RunProgram(int argc, char** argv, const ProjectDescription& project,
                std::optional<std::uint64_t> failAt) {
+    const std::optional<std::string> platform = chosenPlatform(argc, argv);
     // Wayland's repaint path is far slower for immediate drawing; X11 (XWayland
     // on a Wayland desktop) unless the user chose otherwise.
-    if (!platformChosen(argc, argv))
+    if (!platform)
         qputenv("QT_QPA_PLATFORM", "xcb");
-    if (usesXcb(argc, argv) && !displayReachable()) {
-        std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n", displayName());
-        return ExitNoDisplay;
+    if (!platform || *platform == "xcb") {
+        const std::optional<std::string> display = optionValue(argc, argv, "-display");
+        displayInUse() = display ? *display : qEnvironmentVariable("DISPLAY").toStdString();
+        switch (X11DisplayProbe::probe(display.value_or(""), SetupBound)) {
+        case X11DisplayProbe::Result::Usable:
+            break;
+        case X11DisplayProbe::Result::Unreachable:
+            std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n", displayName());
+            return ExitNoDisplay;
+        case X11DisplayProbe::Result::NoAnswer:
+            std::fprintf(stderr, "linecircle: the X display %s does not answer (waited %lld s)\n",
+                         displayName(), static_cast<long long>(SetupBound.count()));
+            return ExitNoDisplay;
+        case X11DisplayProbe::Result::UnsupportedDepth:
+            std::fprintf(stderr,
+                         "linecircle: the colour depth of the X display %s is not supported "
+                         "(true colour of 15 bits or more is needed)\n",
+                         displayName());
+            return ExitNoDisplay;
+        }
+        toolkitHandler = qInstallMessageHandler(watchForLostDisplay);
     }
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop

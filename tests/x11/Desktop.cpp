@@ -37,6 +37,11 @@ Desktop::Desktop() {
     XSetErrorHandler(ignoreErrors);
 }
 
+Desktop::Desktop(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    XSetErrorHandler(ignoreErrors);
+}
+
 Desktop::~Desktop() {
     if (display_)
         XCloseDisplay(dpy(display_));
@@ -144,13 +149,17 @@ bool Desktop::waitForFocus(unsigned long window, std::chrono::milliseconds bound
     return waitFor([&] { return hasFocus(window); }, bound);
 }
 
-void Desktop::click(unsigned long window, QPoint at) {
+void Desktop::click(unsigned long window, QPoint at, std::chrono::milliseconds hold) {
     Display* d = dpy(display_);
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(d, window, DefaultRootWindow(d), at.x(), at.y(), &x, &y, &child);
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    if (hold.count() > 0) {
+        XSync(d, False);
+        std::this_thread::sleep_for(hold);
+    }
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
     XSync(d, False);
 }
@@ -167,6 +176,16 @@ void Desktop::press(const std::vector<std::string>& keys) {
     std::reverse(codes.begin(), codes.end());
     for (KeyCode c : codes)
         XTestFakeKeyEvent(d, c, False, CurrentTime);
+    XSync(d, False);
+}
+
+void Desktop::hold(const std::string& key, std::chrono::milliseconds hold) {
+    Display* d = dpy(display_);
+    const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(key.c_str()));
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(hold);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
     XSync(d, False);
 }
 

@@ -25,6 +25,7 @@ struct TopWindow {
 class Desktop {
 public:
     Desktop(); // on $DISPLAY
+    explicit Desktop(const std::string& display);
     ~Desktop();
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
@@ -42,11 +43,15 @@ public:
     bool hasFocus(unsigned long window);
     bool waitForFocus(unsigned long window, std::chrono::milliseconds bound);
 
-    // A left click at a point of the window's client area.
-    void click(unsigned long window, QPoint at);
+    // A left click at a point of the window's client area; the button is held
+    // down for `hold` between press and release.
+    void click(unsigned long window, QPoint at,
+               std::chrono::milliseconds hold = std::chrono::milliseconds(0));
     // Presses and releases the keys in order, then releases them in reverse
     // (a chord such as Shift+Tab); keys are X keysym names.
     void press(const std::vector<std::string>& keys);
+    // One key held down for a while, then released.
+    void hold(const std::string& key, std::chrono::milliseconds hold);
 
     // WM_CLASS: the instance and class names docks match desktop entries by.
     std::pair<std::string, std::string> windowClass(unsigned long window);

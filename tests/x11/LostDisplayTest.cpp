@@ -176,5 +176,52 @@ TEST(LostDisplay, TheServerGoingAwayWhileTheBallRollsEndsTheProgramCleanly) {
               "linecircle: lost the connection to the X display " + display + "\n");
 }
 
+// Another client has the server close the program's connection (as xkill
+// does): the same status and line, idle or in the middle of a routine.
+struct KillCase {
+    const char* name;
+    bool rolling; // the ball's routine runs when the connection goes
+};
+
+class KilledConnection : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledConnection, EndsTheProgramWithTheLostDisplayStatus) {
+    test::XvfbServer server;
+    ASSERT_TRUE(server.running());
+    const std::string& display = server.display();
+    Child program(LINECIRCLE_PATH, display);
+    ASSERT_TRUE(program.started());
+    Display* d = XOpenDisplay(display.c_str());
+    ASSERT_NE(d, nullptr);
+    Window form1 = 0;
+    ASSERT_TRUE(waitFor([&] { return (form1 = findTopLevel(d, "Form1")) != 0; }, 20s));
+    std::this_thread::sleep_for(300ms);
+    if (GetParam().rolling) {
+        Window child;
+        int x = 0, y = 0;
+        XTranslateCoordinates(d, form1, DefaultRootWindow(d), BallButtonX, BallButtonY, &x, &y,
+                              &child);
+        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+        XTestFakeButtonEvent(d, 1, True, CurrentTime);
+        XTestFakeButtonEvent(d, 1, False, CurrentTime);
+        XFlush(d);
+        ASSERT_TRUE(waitFor([&] { return rowHasGreen(d, form1); }, 10s));
+    }
+    XKillClient(d, form1);
+    XSync(d, False);
+    XCloseDisplay(d);
+    const std::optional<int> status = program.waitForExit(10s);
+    ASSERT_TRUE(status) << "still running 10 s after its connection was closed";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), ExitLostDisplay);
+    EXPECT_EQ(program.stderrText(),
+              "linecircle: lost the connection to the X display " + display + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, KilledConnection,
+                         ::testing::Values(KillCase{"Idle", false},
+                                           KillCase{"WhileTheBallRolls", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace lc

@@ -19,6 +19,10 @@
 #include <sstream>
 #include <thread>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace lc::test {
 namespace {
 
@@ -826,35 +830,114 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DisplayCase {
     const char* name;
-    bool deadServer; // a display whose server has stopped; else DISPLAY unset
+    enum Server { None, Stopped, EightBit, Stalled } server = None;
+    std::vector<std::string> args = {};
+    const char* platform = nullptr; // QT_QPA_PLATFORM
+    const char* says = "";          // part of the line on stderr
     friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// A display whose server accepts connections and never answers: a socket
+// listening where an X server of that number would.
+class StalledDisplay {
+public:
+    StalledDisplay() {
+        for (int n = 4700 + (getpid() % 200); n < 5000 && display_.empty(); ++n) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(n);
+            fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un a{};
+            a.sun_family = AF_UNIX;
+            std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
+            if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && listen(fd_, 4) == 0) {
+                display_ = ":" + std::to_string(n);
+                path_ = path;
+            } else {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~StalledDisplay() {
+        if (fd_ >= 0)
+            close(fd_);
+        if (!path_.empty())
+            unlink(path_.c_str());
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    int fd_ = -1;
+    std::string display_, path_;
 };
 
 class NoDisplay : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
+    const DisplayCase& c = GetParam();
     std::optional<std::string> display;
-    if (GetParam().deadServer) {
+    std::optional<XvfbServer> server;
+    StalledDisplay stalled;
+    if (c.server == DisplayCase::Stopped) {
         XvfbServer gone;
         ASSERT_TRUE(gone.running());
         display = gone.display();
+    } else if (c.server == DisplayCase::EightBit) {
+        server.emplace("640x480x8");
+        ASSERT_TRUE(server->running());
+        display = server->display();
+    } else if (c.server == DisplayCase::Stalled) {
+        ASSERT_FALSE(stalled.display().empty());
+        display = stalled.display();
     }
-    ProgramProcess program(LINECIRCLE_PATH, {},
-                           {{"DISPLAY", display}, {"QT_QPA_PLATFORM", std::nullopt}});
-    const auto end = program.waitForExit(10s);
+    std::map<std::string, std::optional<std::string>> env{{"DISPLAY", display},
+                                                          {"QT_QPA_PLATFORM", std::nullopt}};
+    if (c.platform)
+        env["QT_QPA_PLATFORM"] = c.platform;
+    ProgramProcess program(LINECIRCLE_PATH, c.args, env);
+    const auto end = program.waitForExit(15s);
     ASSERT_TRUE(end) << "the program still runs with no display";
     EXPECT_TRUE(end->exited) << "killed by signal " << end->signal;
-    EXPECT_NE(end->status, 0);
+    EXPECT_EQ(end->status, 2);
     const std::string err = program.stderrText();
     EXPECT_TRUE(err.size() > 1 && err.back() == '\n' &&
                 std::count(err.begin(), err.end(), '\n') == 1)
         << "expected one line on stderr, saw: \"" << err << "\"";
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Unreachable, NoDisplay,
-                         ::testing::Values(DisplayCase{"StoppedServer", true},
-                                           DisplayCase{"DisplayUnset", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Unreachable, NoDisplay,
+    ::testing::Values(
+        DisplayCase{"StoppedServer", DisplayCase::Stopped, {}, nullptr, "cannot connect"},
+        DisplayCase{"DisplayUnset", DisplayCase::None, {}, nullptr, "cannot connect"},
+        // Platform names are compared as the toolkit compares them.
+        DisplayCase{"PlatformOptionInCapitals", DisplayCase::None, {"-platform", "XCB"}},
+        DisplayCase{"PlatformVariableInCapitals", DisplayCase::None, {}, "XCB"},
+        DisplayCase{"PlatformOptionWithoutName", DisplayCase::None, {"-platform"}},
+        DisplayCase{"EightBitDepth", DisplayCase::EightBit, {}, nullptr, "colour depth"},
+        DisplayCase{
+            "ServerThatNeverAnswers", DisplayCase::Stalled, {}, nullptr, "does not answer"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Qt's -display option names the display; $DISPLAY need not be set at all.
+TEST(DisplayOption, TheProgramRunsOnTheDisplayItNames) {
+    XvfbServer other;
+    ASSERT_TRUE(other.running());
+    Desktop there(other.display());
+    ASSERT_TRUE(there.connected());
+    ProgramProcess program(LINECIRCLE_PATH, {"-display", other.display()},
+                           {{"DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}});
+    for (const char* title : {"Form1", "Form2"})
+        ASSERT_TRUE(there.waitForWindow(title, 10s))
+            << title << " did not appear on " << other.display()
+            << "; stderr: " << program.stderrText();
+    for (const char* title : {"Form1", "Form2"})
+        there.close(there.find(title)->id);
+    const auto end = program.waitForExit(10s);
+    ASSERT_TRUE(end) << "the program still runs with both windows closed";
+    EXPECT_TRUE(end->exited);
+    EXPECT_EQ(end->status, 0) << program.stderrText();
+}
 
 } // namespace
 } // namespace lc::test

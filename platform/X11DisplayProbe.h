@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace lc {
+
+// A look at an X display before the toolkit connects to it: the toolkit aborts
+// when it cannot connect and waits without end for a server that never answers.
+class X11DisplayProbe {
+public:
+    enum class Result {
+        Usable,
+        Unreachable,      // no server there, or it refused us
+        NoAnswer,         // it accepted the connection but sent no setup in time
+        UnsupportedDepth, // its default visual is not true colour of 15 bits or more
+    };
+
+    // name: as for the toolkit's -display; empty means $DISPLAY.
+    static Result probe(const std::string& name, std::chrono::milliseconds bound);
+};
+
+} // namespace lc
