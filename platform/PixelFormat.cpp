@@ -73,7 +73,7 @@ std::uint32_t PixelFormat::pixel(QRgb c) const {
     return red_[qRed(c)] | green_[qGreen(c)] | blue_[qBlue(c)];
 }
 
-void PixelFormat::convertRow(const QRgb* in, int width, std::uint8_t* out) const {
+void PixelFormat::convertRow(const QRgb* in, int width, std::uint8_t* out, bool padded) const {
     const int bytes = width * bytesPerPixel_;
     if (sameAsImage_) {
         std::memcpy(out, in, std::size_t(bytes));
@@ -92,7 +92,8 @@ void PixelFormat::convertRow(const QRgb* in, int width, std::uint8_t* out) const
             std::memcpy(out + 2 * x, &p, 2);
         }
     }
-    std::memset(out + bytes, 0, std::size_t(bytesPerRow(width) - bytes));
+    if (padded)
+        std::memset(out + bytes, 0, std::size_t(bytesPerRow(width) - bytes));
 }
 
 } // namespace lc

@@ -34,8 +34,9 @@ public:
     bool sameAsImage() const { return sameAsImage_; }
     // One colour's pixel value.
     std::uint32_t pixel(QRgb color) const;
-    // Writes bytesPerRow(width) bytes (padding zeroed) for width RGB32 pixels.
-    void convertRow(const QRgb* in, int width, std::uint8_t* out) const;
+    // Writes width RGB32 pixels in this format, then (padded) zeroes up to
+    // bytesPerRow(width) bytes.
+    void convertRow(const QRgb* in, int width, std::uint8_t* out, bool padded = true) const;
 
 private:
     PixelFormat() = default;

@@ -6,11 +6,15 @@
 #include <QImage>
 #include <QWindow>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -59,10 +63,12 @@ X11Presenter::X11Presenter(std::string displayName, std::uint32_t window,
 
 X11Presenter::~X11Presenter() {
     if (connection_)
-        xcb_disconnect(connection_);
+        xcb_disconnect(connection_); // the server detaches the segment
+    if (shared_)
+        shmdt(shared_);
 }
 
-void X11Presenter::open() {
+void X11Presenter::open(QSize imageSize) {
     opened_ = true;
     xcb_connection_t* c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
@@ -95,31 +101,105 @@ void X11Presenter::open() {
     xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
     connection_ = c;
+    openSharedMemory(imageSize);
 }
 
-bool X11Presenter::direct() {
+// A segment the server attaches read-only; removed at once, so that it goes
+// when both sides have let go of it, however this process ends.
+void X11Presenter::openSharedMemory(QSize size) {
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+    if (!shm || !shm->present || size.isEmpty())
+        return;
+    const std::size_t bytes = std::size_t(format_->bytesPerRow(size.width())) *
+                              std::size_t(size.height());
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return;
+    void* memory = shmat(id, nullptr, 0);
+    const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+    const xcb_void_cookie_t attached =
+        memory == reinterpret_cast<void*>(-1)
+            ? xcb_void_cookie_t{}
+            : xcb_shm_attach_checked(connection_, segment, std::uint32_t(id), 1);
+    xcb_generic_error_t* error =
+        memory == reinterpret_cast<void*>(-1) ? nullptr : xcb_request_check(connection_, attached);
+    shmctl(id, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1))
+        return;
+    if (error) { // a display on another machine
+        std::free(error);
+        shmdt(memory);
+        return;
+    }
+    shared_ = static_cast<std::uint8_t*>(memory);
+    sharedSegment_ = segment;
+    sharedSize_ = size;
+}
+
+bool X11Presenter::direct(QSize imageSize) {
     if (!opened_)
-        open();
+        open(imageSize);
     return connection_ != nullptr;
+}
+
+void X11Presenter::putShared(const QImage& image, const QRect& rect) {
+    const std::size_t stride = std::size_t(image.bytesPerLine());
+    const std::size_t sharedStride = std::size_t(format_->bytesPerRow(sharedSize_.width()));
+    const std::uint8_t* in =
+        image.constBits() + std::size_t(rect.top()) * stride + std::size_t(rect.left()) * 4;
+    std::uint8_t* out = shared_ + std::size_t(rect.top()) * sharedStride +
+                        std::size_t(rect.left()) * std::size_t(format_->bytesPerPixel());
+    const int width = rect.width();
+    if (format_->sameAsImage()) {
+        // Rows of a figure are often a few pixels: a plain loop beats a call to memcpy.
+        for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride) {
+            const auto* from = reinterpret_cast<const std::uint32_t*>(in);
+            auto* to = reinterpret_cast<std::uint32_t*>(out);
+            for (int x = 0; x < width; ++x)
+                to[x] = from[x];
+        }
+    } else {
+        for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
+            format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out, false);
+    }
+    xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(sharedSize_.width()),
+                      std::uint16_t(sharedSize_.height()), std::uint16_t(rect.left()),
+                      std::uint16_t(rect.top()), std::uint16_t(rect.width()),
+                      std::uint16_t(rect.height()), std::int16_t(rect.left()),
+                      std::int16_t(rect.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      sharedSegment_, 0);
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {
     if (rect.isEmpty())
         return;
+    if (shared_ && image.size() == sharedSize_)
+        return putShared(image, rect);
     const int width = rect.width();
     const std::size_t rowBytes = std::size_t(format_->bytesPerRow(width));
     // Room for the request header within the server's limit.
     const int rowsPerRequest = std::max<int>(1, int((maxRequestBytes_ - 64) / rowBytes));
+    // Read through constBits: a scan line per row would check for sharing each time.
+    const std::size_t stride = std::size_t(image.bytesPerLine());
+    const std::uint8_t* first =
+        image.constBits() + std::size_t(rect.top()) * stride + std::size_t(rect.left()) * 4;
     for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
-        rows_.resize(rowBytes * std::size_t(rows));
-        for (int r = 0; r < rows; ++r)
-            format_->convertRow(reinterpret_cast<const QRgb*>(image.constScanLine(top + r)) +
-                                    rect.left(),
-                                width, &rows_[std::size_t(r) * rowBytes]);
+        const std::size_t bytes = rowBytes * std::size_t(rows);
+        if (rows_.size() < bytes)
+            rows_.resize(bytes);
+        const std::uint8_t* in = first + std::size_t(top - rect.top()) * stride;
+        std::uint8_t* out = rows_.data();
+        if (format_->sameAsImage()) {
+            for (int r = 0; r < rows; ++r, in += stride, out += rowBytes)
+                std::memcpy(out, in, rowBytes);
+        } else {
+            for (int r = 0; r < rows; ++r, in += stride, out += rowBytes)
+                format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out);
+        }
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(width),
                       std::uint16_t(rows), std::int16_t(rect.left()), std::int16_t(top), 0, depth_,
-                      std::uint32_t(rows_.size()), rows_.data());
+                      std::uint32_t(bytes), rows_.data());
     }
 }
 
@@ -166,7 +246,7 @@ void X11Presenter::endIfLost() const {
 }
 
 void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
-    if (direct()) {
+    if (direct(image.size())) {
         if (toolkitPainted_) {
             waitForToolkit();
             toolkitPainted_ = false;

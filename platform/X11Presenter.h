@@ -4,6 +4,8 @@
 #include "platform/PixelFormat.h"
 #include "platform/Presenter.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,7 +21,10 @@ namespace lc {
 // Figures go straight onto the X window with PutImage, in the window visual's
 // pixel format, over a connection of this window's own to the display the
 // toolkit uses (opened at the first figure): no round trip through the
-// toolkit's event thread. Before a figure that follows the toolkit's painting,
+// toolkit's event thread. Where the server shares memory with this process
+// (MIT-SHM, a local display) the window's pixels are kept in a shared segment
+// and each figure is a small request naming its rectangle; the server may read
+// pixels newer than the request, never older, so the screen is never behind. Before a figure that follows the toolkit's painting,
 // a round trip on the toolkit's connection makes sure that painting is drawn
 // first. Where the visual cannot be served (not TrueColor, or masks that do
 // not map) figures are repainted through the toolkit instead, and confirmed
@@ -40,13 +45,16 @@ public:
     void confirm() override;
 
     // Whether figures go straight to the window (opens the connection if need be).
-    bool direct();
+    bool direct(QSize imageSize);
+    bool sharesMemory() const { return shared_ != nullptr; }
     int unconfirmed() const { return policy_.unconfirmed(); }
     std::uint64_t errorsDiscarded() const { return errorsDiscarded_; }
 
 private:
-    void open();
+    void open(QSize imageSize);
+    void openSharedMemory(QSize imageSize);
     void put(const QImage& image, const QRect& rect);
+    void putShared(const QImage& image, const QRect& rect);
     void waitForToolkit();
     void roundTrip(xcb_connection_t* connection);
     void discardEvents();
@@ -63,6 +71,9 @@ private:
     std::optional<PixelFormat> format_; // set where figures go straight to the window
     std::size_t maxRequestBytes_ = 0;
     std::vector<std::uint8_t> rows_;
+    std::uint8_t* shared_ = nullptr; // the window's pixels, image-sized, in the format
+    std::uint32_t sharedSegment_ = 0;
+    QSize sharedSize_;
     ConfirmationPolicy policy_;
     // Since the toolkit's requests were last known drawn; it may have painted
     // before this object was made.
