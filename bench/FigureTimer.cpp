@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
             std::printf("%.6f %.6f\n", took, (waitsBefore + waits(form1Object)) / 2);
         else
             std::printf("%.6f\n", took);
+        std::fflush(stdout);
     }
-    return 0;
+    // No teardown: the figures are measured, and the toolkit's ending is not.
+    std::_Exit(0);
 }

@@ -120,8 +120,12 @@ QRegion FormWindow::toDevice(const QRegion& logical) const {
 
 Presenter& FormWindow::presenter() {
     if (!presenter_) {
+        // Only the figure's own region: a button it misses is not painted again.
         const auto byToolkit = [this](const QRegion& device) {
-            repaint(toLogical(device.boundingRect()));
+            QRegion logical;
+            for (const QRect& r : device)
+                logical += toLogical(r);
+            repaint(logical);
         };
         presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
         if (!presenter_)
