@@ -143,7 +143,7 @@ void FormWindow::flush(const QRect& deviceRect) {
     const QRegion visible = buttonsDevice_.intersects(deviceRect)
                                 ? QRegion(deviceRect) - buttonsDevice_
                                 : QRegion(deviceRect);
-    presenter().present(surface_.image(), visible);
+    presenter().present(surface_.pixels(), visible);
 }
 
 void FormWindow::confirm() {
