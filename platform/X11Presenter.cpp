@@ -151,12 +151,15 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
                         std::size_t(rect.left()) * std::size_t(format_->bytesPerPixel());
     const int width = rect.width();
     if (format_->sameAsImage()) {
-        // Rows of a figure are often a few pixels: a plain loop beats a call to memcpy.
+        // Rows of a figure are often a few pixels: a plain loop beats a call to
+        // memcpy. Pixels that did not change are not written, so that the
+        // server's cached copy of them stays valid (figures often repeat pixels).
         for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride) {
             const auto* from = reinterpret_cast<const std::uint32_t*>(in);
             auto* to = reinterpret_cast<std::uint32_t*>(out);
             for (int x = 0; x < width; ++x)
-                to[x] = from[x];
+                if (to[x] != from[x])
+                    to[x] = from[x];
         }
     } else {
         for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
