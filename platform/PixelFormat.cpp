@@ -82,14 +82,14 @@ void PixelFormat::convertRow(const QRgb* in, int width, std::uint8_t* out, bool 
             std::uint32_t p = pixel(in[x]);
             if (swap_)
                 p = __builtin_bswap32(p);
-            std::memcpy(out + 4 * x, &p, 4);
+            std::memcpy(out + std::size_t(x) * 4, &p, 4);
         }
     } else {
         for (int x = 0; x < width; ++x) {
             std::uint16_t p = std::uint16_t(pixel(in[x]));
             if (swap_)
                 p = __builtin_bswap16(p);
-            std::memcpy(out + 2 * x, &p, 2);
+            std::memcpy(out + std::size_t(x) * 2, &p, 2);
         }
     }
     if (padded)

@@ -18,9 +18,9 @@ public:
         std::uint32_t redMask = 0;
         std::uint32_t greenMask = 0;
         std::uint32_t blueMask = 0;
-        int bitsPerPixel = 32;   // 16 and 32 are served
-        int scanlinePad = 32;    // bits each row is padded to
-        bool msbFirst = false;   // the server's byte order
+        int bitsPerPixel = 32; // 16 and 32 are served
+        int scanlinePad = 32;  // bits each row is padded to
+        bool msbFirst = false; // the server's byte order
     };
 
     // Nullopt where the layout cannot be served: a mask empty, not one run of

@@ -56,8 +56,8 @@ std::unique_ptr<X11Presenter> X11Presenter::forWindow(QWindow* window, RepaintFn
                                           std::move(repaint));
 }
 
-X11Presenter::X11Presenter(std::string displayName, std::uint32_t window,
-                           xcb_connection_t* toolkit, RepaintFn repaint)
+X11Presenter::X11Presenter(std::string displayName, std::uint32_t window, xcb_connection_t* toolkit,
+                           RepaintFn repaint)
     : displayName_(std::move(displayName)), window_(window), toolkit_(toolkit),
       repaint_(std::move(repaint)) {}
 
@@ -70,7 +70,8 @@ X11Presenter::~X11Presenter() {
 
 void X11Presenter::open(QSize imageSize) {
     opened_ = true;
-    xcb_connection_t* c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), nullptr);
+    xcb_connection_t* c =
+        xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), nullptr);
     if (xcb_connection_has_error(c)) {
         xcb_disconnect(c);
         return;
@@ -79,8 +80,8 @@ void X11Presenter::open(QSize imageSize) {
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window_), nullptr);
     std::uint8_t depth = 0;
-    const xcb_visualtype_t* visual = attributes ? findVisual(setup, attributes->visual, &depth)
-                                                : nullptr;
+    const xcb_visualtype_t* visual =
+        attributes ? findVisual(setup, attributes->visual, &depth) : nullptr;
     std::free(attributes);
     const xcb_format_t* format = visual ? findFormat(setup, depth) : nullptr;
     if (format && visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
@@ -110,21 +111,21 @@ void X11Presenter::openSharedMemory(QSize size) {
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
     if (!shm || !shm->present || size.isEmpty())
         return;
-    const std::size_t bytes = std::size_t(format_->bytesPerRow(size.width())) *
-                              std::size_t(size.height());
+    const std::size_t bytes =
+        std::size_t(format_->bytesPerRow(size.width())) * std::size_t(size.height());
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)
         return;
     void* memory = shmat(id, nullptr, 0);
+    // shmat's failure value, (void*)-1, compared without making a pointer of it.
+    const bool mapped = reinterpret_cast<std::intptr_t>(memory) != -1;
     const xcb_shm_seg_t segment = xcb_generate_id(connection_);
-    const xcb_void_cookie_t attached =
-        memory == reinterpret_cast<void*>(-1)
-            ? xcb_void_cookie_t{}
-            : xcb_shm_attach_checked(connection_, segment, std::uint32_t(id), 1);
     xcb_generic_error_t* error =
-        memory == reinterpret_cast<void*>(-1) ? nullptr : xcb_request_check(connection_, attached);
+        mapped ? xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment,
+                                                                       std::uint32_t(id), 1))
+               : nullptr;
     shmctl(id, IPC_RMID, nullptr);
-    if (memory == reinterpret_cast<void*>(-1))
+    if (!mapped)
         return;
     if (error) { // a display on another machine
         std::free(error);
@@ -165,12 +166,11 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
         for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
             format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out, false);
     }
-    xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(sharedSize_.width()),
-                      std::uint16_t(sharedSize_.height()), std::uint16_t(rect.left()),
-                      std::uint16_t(rect.top()), std::uint16_t(rect.width()),
-                      std::uint16_t(rect.height()), std::int16_t(rect.left()),
-                      std::int16_t(rect.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                      sharedSegment_, 0);
+    xcb_shm_put_image(
+        connection_, window_, gc_, std::uint16_t(sharedSize_.width()),
+        std::uint16_t(sharedSize_.height()), std::uint16_t(rect.left()), std::uint16_t(rect.top()),
+        std::uint16_t(rect.width()), std::uint16_t(rect.height()), std::int16_t(rect.left()),
+        std::int16_t(rect.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, sharedSegment_, 0);
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {

@@ -24,12 +24,12 @@ namespace lc {
 // toolkit's event thread. Where the server shares memory with this process
 // (MIT-SHM, a local display) the window's pixels are kept in a shared segment
 // and each figure is a small request naming its rectangle; the server may read
-// pixels newer than the request, never older, so the screen is never behind. Before a figure that follows the toolkit's painting,
-// a round trip on the toolkit's connection makes sure that painting is drawn
-// first. Where the visual cannot be served (not TrueColor, or masks that do
-// not map) figures are repainted through the toolkit instead, and confirmed
-// on its connection. Errors the server reports on the own connection (a
-// window destroyed by another client, say) are read and counted, never kept.
+// pixels newer than the request, never older, so the screen is never behind. Before a figure that
+// follows the toolkit's painting, a round trip on the toolkit's connection makes sure that painting
+// is drawn first. Where the visual cannot be served (not TrueColor, or masks that do not map)
+// figures are repainted through the toolkit instead, and confirmed on its connection. Errors the
+// server reports on the own connection (a window destroyed by another client, say) are read and
+// counted, never kept.
 class X11Presenter : public Presenter {
 public:
     // Nullptr when the application does not run on X11.

@@ -99,8 +99,8 @@ TEST_P(Depths, TheServerHoldsTheExactColoursOfEachFigure) {
     EXPECT_EQ(presenter.sharesMemory(), c.sharedMemory);
 
     // The program's colours in stripes, then two figures over them, each sent alone.
-    const QRgb colours[] = {0xFFF0F0F0, 0xFF0000FF, 0xFF008000, 0xFF000080, 0xFFFF0000,
-                            0xFFFFFFFF, 0xFF000000, 0xFF123456};
+    const QRgb colours[] = {0xFFF0F0F0, 0xFF0000FF, 0xFF008000, 0xFF000080,
+                            0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF123456};
     for (int i = 0; i < 8; ++i)
         QPainter(&image).fillRect(QRect(i * 8, 0, 8, Height), QColor::fromRgb(colours[i]));
     presenter.present(image, QRegion(image.rect()));
@@ -152,7 +152,7 @@ TEST_P(DestroyedWindow, ErrorsAreReadAndDroppedSoMemoryStaysFlat) {
     presenter.confirm();
     const std::size_t heapAfter = mallinfo2().uordblks;
     EXPECT_EQ(presenter.errorsDiscarded(), std::uint64_t(Figures));
-    EXPECT_LT(heapAfter, heapBefore + 64 * 1024)
+    EXPECT_LT(heapAfter, heapBefore + std::size_t(64) * 1024)
         << "the heap grew by " << (heapAfter - heapBefore) << " bytes over " << Figures
         << " figures";
 }

@@ -119,19 +119,17 @@ TEST_P(RunningAhead, ARoutineWaitsForAStoppedServerWithinTheBound) {
     EXPECT_LE(whileStopped, c.mostAhead);
     EXPECT_GT(calls, c.stopAt + whileStopped) << "the routine ended while the server was stopped";
     // Between the button rows.
-    EXPECT_EQ(test::countOther(shot(), Color::fromRgb(0xF0, 0xF0, 0xF0), QRect(0, 50, 333, 180)),
-              0)
+    EXPECT_EQ(test::countOther(shot(), Color::fromRgb(0xF0, 0xF0, 0xF0), QRect(0, 50, 333, 180)), 0)
         << "not blank after the routine";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bound, RunningAhead,
-    ::testing::Values(
-        // The sweep's calls come quicker than 4 ms: the count bounds them.
-        AheadCase{"QuickCallsAtMost64", "Command3", 300, 0ms, 64},
-        // Calls 5 ms apart: the first after the stop must wait for the server.
-        AheadCase{"SlowCallsAtMost4Milliseconds", "Command4", 100, 5ms, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bound, RunningAhead,
+                         ::testing::Values(
+                             // The sweep's calls come quicker than 4 ms: the count bounds them.
+                             AheadCase{"QuickCallsAtMost64", "Command3", 300, 0ms, 64},
+                             // Calls 5 ms apart: the first after the stop must wait for the server.
+                             AheadCase{"SlowCallsAtMost4Milliseconds", "Command4", 100, 5ms, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A handler's end confirms: the next event is handled only once the server
 // has drawn everything, so the next click's first call sees the whole figure.

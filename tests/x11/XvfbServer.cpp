@@ -23,10 +23,11 @@ XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         // Xvfb picks a free display and writes its number to the pipe once it listens.
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", screen,
-                                      "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                      screen, "-nolisten",  "tcp", "-noreset"};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
