@@ -558,8 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Tab"},
                  {"Tab"},
                  {"KP_Enter"}},
-                "Command3",
-                10},
+                "Command3"},
         // Hatching, then Tab twice wraps round to Command3, whose sweep clears it.
         KeyCase{
             "TabWrapsToTheClear",
