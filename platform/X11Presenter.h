@@ -18,24 +18,26 @@ struct xcb_connection_t;
 namespace lc {
 
 // All that a window says to an X server besides the toolkit's own painting.
-// Figures go straight onto the X window with PutImage, in the window visual's
-// pixel format, over a connection of this window's own to the display the
-// toolkit uses (opened at the first figure): no round trip through the
-// toolkit's event thread. Where the server shares memory with this process
-// (MIT-SHM, a local display) the window's pixels are kept in a shared segment
-// and each figure is a small request naming its rectangle; the server may read
-// pixels newer than the request, never older, so the screen is never behind. Before a figure that
-// follows the toolkit's painting, a round trip on the toolkit's connection makes sure that painting
-// is drawn first. Where the visual cannot be served (not TrueColor, or masks that do not map)
-// figures are repainted through the toolkit instead, and confirmed on its connection. Errors the
-// server reports on the own connection (a window destroyed by another client, say) are read and
-// counted, never kept.
+// Figures go straight onto the X window, in the window visual's pixel format,
+// over a connection of this window's own to the display the toolkit uses
+// (opened at the first figure): no round trip through the toolkit's event
+// thread. Where the server shares memory with this process (MIT-SHM, a local
+// display) the window's pixels are kept in a shared segment and each figure is
+// a small request naming its rectangle; the server may then read pixels newer
+// than the request, never older. Elsewhere the rows go out with PutImage.
+// Before a figure that follows the toolkit's painting, a round trip on the
+// toolkit's connection makes sure that painting is drawn first. Where the
+// visual cannot be served (not TrueColor, or masks that do not map) figures
+// are repainted through the toolkit instead and confirmed on its connection.
+// Errors the server reports on the own connection (a window destroyed by
+// another client, say) are read and counted, never kept.
 class X11Presenter : public Presenter {
 public:
     // Nullptr when the application does not run on X11.
     static std::unique_ptr<X11Presenter> forWindow(QWindow* window, RepaintFn repaint);
-    // Any client's window on the named display; toolkit may be null (then
-    // nothing is waited for on it, and repaint is never called).
+    // Any client's window on the named display (empty: $DISPLAY). toolkit, the
+    // connection the window's own client paints over, may be null: nothing is
+    // then waited for on it.
     X11Presenter(std::string displayName, std::uint32_t window, xcb_connection_t* toolkit,
                  RepaintFn repaint);
     ~X11Presenter() override;
