@@ -1,6 +1,11 @@
 // Times one of our figures in a real window, from the click until the program
-// is idle again with everything on the server. Prints seconds.
-// Usage: linecircle-figure-timer sweep|ball
+// is idle again with everything on the server. Prints seconds; for the ball
+// also the seconds of its 1000 waits alone, by the very same routine in this
+// process (run before and after the ball, averaged, so that a drift in the
+// processor's speed falls on both alike).
+// Usage: linecircle-figure-timer sweep|ball [TIMES]
+// TIMES runs the figure that many times over (for a profiler), printing each.
+#include "app/Form1.h"
 #include "app/Project.h"
 #include "platform/QtBackend.h"
 #include "platform/Runtime.h"
@@ -13,12 +18,15 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 QWidget* topLevel(const char* title) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->windowTitle() == QLatin1String(title))
@@ -40,18 +48,32 @@ void roundTrip() {
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
 }
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// The ball's 1000 waits of 500000 steps, through Form1's own Pause.
+double waits(lc::Form1& form1) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < 1000; ++i) {
+        std::int32_t count = 500000;
+        if (form1.Pause(count) != lc::Status::Ok)
+            std::exit(1);
+    }
+    return seconds(Clock::now() - t0);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     const char* figure = argc > 1 ? argv[1] : "";
-    const char* button = std::strcmp(figure, "sweep") == 0  ? "Command3"
-                         : std::strcmp(figure, "ball") == 0 ? "Command4"
-                                                            : nullptr;
-    if (!button) {
+    const bool ball = std::strcmp(figure, "ball") == 0;
+    if (!ball && std::strcmp(figure, "sweep") != 0) {
         std::fprintf(stderr, "usage: linecircle-figure-timer sweep|ball\n");
         return 2;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     lc::QtBackend backend;
     lc::Runtime runtime(lc::Project(), backend);
@@ -63,12 +85,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "linecircle-figure-timer: Form1 is not on the screen\n");
         return 1;
     }
-    auto* target = form1->findChild<QPushButton*>(QString::fromLatin1(button));
-    const auto t0 = std::chrono::steady_clock::now();
-    target->click();
-    QCoreApplication::processEvents();
-    roundTrip();
-    const auto t1 = std::chrono::steady_clock::now();
-    std::printf("%.6f\n", std::chrono::duration<double>(t1 - t0).count());
-    return 0;
+    auto& form1Object = static_cast<lc::Form1&>(runtime.formObject("Form1"));
+    const double waitsBefore = ball ? waits(form1Object) : 0;
+    auto* target =
+        form1->findChild<QPushButton*>(QString::fromLatin1(ball ? "Command4" : "Command3"));
+    const int times = argc > 2 ? std::max(1, std::atoi(argv[2])) : 1;
+    for (int i = 0; i < times; ++i) {
+        const auto t0 = Clock::now();
+        target->click();
+        QCoreApplication::processEvents();
+        roundTrip();
+        const double took = seconds(Clock::now() - t0);
+        if (ball)
+            std::printf("%.6f %.6f\n", took, (waitsBefore + waits(form1Object)) / 2);
+        else
+            std::printf("%.6f\n", took);
+        std::fflush(stdout);
+    }
+    // No teardown: the figures are measured, and the toolkit's ending is not.
+    std::_Exit(0);
 }

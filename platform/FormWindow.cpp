@@ -3,11 +3,10 @@
 #include "platform/ButtonGeometry.h"
 #include "platform/ButtonKeys.h"
 #include "platform/FormButton.h"
-#include "platform/Program.h"
 #include "platform/ProjectDescription.h"
+#include "platform/ToolkitPresenter.h"
 #include "platform/X11Presenter.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QExposeEvent>
 #include <QPaintEvent>
@@ -15,11 +14,8 @@
 #include <QPushButton>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace lc {
 
@@ -45,8 +41,6 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_ = x11->connection();
     const double dpr = mapping_.devicePixelRatio();
     for (const QPushButton* b : tabOrder_) {
         const QRect r = b->geometry();
@@ -125,51 +119,42 @@ QRegion FormWindow::toDevice(const QRegion& logical) const {
     return device;
 }
 
-void FormWindow::toolkitRoundTrip() {
-    if (!xcb_)
-        return;
-    std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
-    if (xcb_connection_has_error(xcb_))
-        EndOnLostDisplay();
+Presenter& FormWindow::presenter() {
+    if (!presenter_) {
+        // Only the figure's own region: a button it misses is not painted again.
+        const auto byToolkit = [this](const QRegion& device) {
+            QRegion logical;
+            for (const QRect& r : device)
+                logical += toLogical(r);
+            repaint(logical);
+        };
+        presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
+        if (!presenter_)
+            presenter_ = std::make_unique<ToolkitPresenter>(byToolkit);
+    }
+    return *presenter_;
 }
 
-// The figure goes straight to the X window, around the buttons (they lie on
-// top). What the toolkit sent before must be on the server first, or its older
-// picture of the window could land over the figure.
-bool FormWindow::presentDirectly(const QRect& deviceRect) {
-    if (!presenterTried_) {
-        presenterTried_ = true;
-        presenter_ = X11Presenter::create(std::uint32_t(winId()));
-    }
-    if (!presenter_)
-        return false;
-    if (toolkitPainted_) {
-        toolkitRoundTrip();
-        toolkitPainted_ = false;
-    }
-    // Most figures miss the buttons; those spare the region arithmetic.
-    const QRegion visible = buttonsDevice_.intersects(deviceRect)
-                                ? QRegion(deviceRect) - buttonsDevice_
-                                : QRegion(deviceRect);
-    if (presenter_->present(surface_.image(), visible))
-        return true;
-    presenter_.reset();
-    return false;
-}
-
+// The figure goes on the screen around the buttons (they lie on top).
 void FormWindow::flush(const QRect& deviceRect) {
     // Before its first expose the window shows nothing; the expose paints it all.
     if (deviceRect.isEmpty() || !windowHandle()->isExposed())
         return;
-    if (xcb_ && presentDirectly(deviceRect))
-        return;
-    repaint(toLogical(deviceRect));
-    // A round trip: the server has drawn what the repaint sent before we return.
-    toolkitRoundTrip();
+    // Most figures miss the buttons; those spare the region arithmetic.
+    const QRegion visible = buttonsDevice_.intersects(deviceRect)
+                                ? QRegion(deviceRect) - buttonsDevice_
+                                : QRegion(deviceRect);
+    presenter().present(surface_.pixels(), visible);
+}
+
+void FormWindow::confirm() {
+    if (presenter_)
+        presenter_->confirm();
 }
 
 void FormWindow::paintEvent(QPaintEvent* event) {
-    toolkitPainted_ = true;
+    if (presenter_)
+        presenter_->toolkitPainted();
     QPainter p(this);
     const double dpr = mapping_.devicePixelRatio();
     const QImage& image = surface_.image();

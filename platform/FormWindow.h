@@ -10,17 +10,18 @@
 #include <vector>
 
 class QPushButton;
-struct xcb_connection_t;
 
 namespace lc {
 
 struct ButtonDescription;
 struct FormDescription;
-class X11Presenter;
+class Presenter;
 
-// A top-level window whose client area shows a Surface. Drawing is put on the
-// screen at once by a synchronous repaint; whatever the window system exposes
-// again comes back as background.
+// A top-level window whose client area shows a Surface. Each figure is sent to
+// the display server before the drawing call returns, by the window's
+// Presenter (straight to the X window where it can, else through the
+// toolkit's repaint), and confirmed within its bound; whatever the window
+// system exposes again comes back as background.
 class FormWindow : public QWidget, public WindowPeer {
 public:
     using ClickFn = std::function<void(const ButtonDescription&)>;
@@ -35,6 +36,7 @@ public:
     double clientHeightTwips() const override;
     Surface& surface() override { return surface_; }
     void flush(const QRect& deviceRect) override;
+    void confirm() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,18 +46,14 @@ private:
     void addButtons(const FormDescription& description, const ClickFn& onClick);
     QRect toLogical(const QRect& deviceRect) const;
     QRegion toDevice(const QRegion& logicalRegion) const;
-    void toolkitRoundTrip();
-    bool presentDirectly(const QRect& deviceRect);
+    Presenter& presenter();
 
     TwipMapping mapping_;
     QSize clientPixels_;
     Surface surface_;
     std::vector<QPushButton*> tabOrder_;
-    xcb_connection_t* xcb_ = nullptr; // the toolkit's connection, on X11
-    std::unique_ptr<X11Presenter> presenter_;
-    bool presenterTried_ = false;
-    bool toolkitPainted_ = false; // since the toolkit's requests were last known done
-    QRegion buttonsDevice_;       // what the buttons cover, device pixels
+    std::unique_ptr<Presenter> presenter_; // made at the first figure
+    QRegion buttonsDevice_;                // what the buttons cover, device pixels
 };
 
 } // namespace lc

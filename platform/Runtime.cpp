@@ -27,8 +27,19 @@ template <typename F> void Runtime::dispatch(F&& handler) {
         handler();
     } catch (const RuntimeError& error) {
         ended_ = true;
+        confirmDrawing();
         backend_.reportError(error);
+        return;
     }
+    confirmDrawing();
+}
+
+// A handler has ended: before the next event is handled, everything it drew
+// is on the screen.
+void Runtime::confirmDrawing() {
+    for (const auto& object : objects_)
+        if (object && object->peer_)
+            object->peer_->confirm();
 }
 
 bool Runtime::startUp() {

@@ -41,6 +41,7 @@ private:
     void show(Form& form);
     void load(Form& form);
     template <typename F> void dispatch(F&& handler);
+    void confirmDrawing();
 
     const ProjectDescription& project_;
     Backend& backend_;

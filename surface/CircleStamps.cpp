@@ -46,15 +46,23 @@ const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int 
 
 void CircleStamps::stroke(QImage& target, QPointF centre, double radius, int pen, QColor color) {
     QPainter p(&target);
+    stroke(p, centre, radius, pen, color);
+}
+
+void CircleStamps::stroke(QPainter& p, QPointF centre, double radius, int pen, QColor color) {
     p.setPen(QPen(color, pen));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(centre, radius, radius);
 }
 
 void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color) {
+    QPainter p(&target);
+    stamp(p, centre, radius, pen, color);
+}
+
+void CircleStamps::stamp(QPainter& p, QPointF centre, double radius, int pen, QRgb color) {
     const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
     const Stamp& s = find(centre - QPointF(whole), radius, pen, color);
-    QPainter p(&target);
     p.drawImage(whole - QPoint(s.margin, s.margin), s.image);
 }
 

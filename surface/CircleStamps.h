@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
 #include <QRgb>
 
@@ -27,8 +28,11 @@ public:
     // Strokes the outline about centre onto target with QPainter: what every stamp
     // holds, and how circles too large to stamp are drawn.
     static void stroke(QImage& target, QPointF centre, double radius, int pen, QColor color);
+    // The same with a painter already begun on the target (it leaves pen and brush set).
+    static void stroke(QPainter& target, QPointF centre, double radius, int pen, QColor color);
     // Paints the outline about centre (on the phase grid) onto target.
     void stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color);
+    void stamp(QPainter& target, QPointF centre, double radius, int pen, QRgb color);
 
 private:
     struct Stamp {

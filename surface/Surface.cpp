@@ -44,6 +44,20 @@ Surface::Surface(const TwipMapping& mapping, QSize deviceSize, const Pens& pens)
     image_.fill(toQColor(pens_.backColor));
 }
 
+QPainter& Surface::painter() {
+    if (!painter_.isActive())
+        painter_.begin(&image_);
+    return painter_;
+}
+
+// A painter begun on an image writes into its memory whoever else shares it;
+// ending it first lets a copy keep what it holds.
+const QImage& Surface::image() const {
+    if (painter_.isActive())
+        painter_.end();
+    return image_;
+}
+
 Color Surface::colorFor(std::int32_t flags, Color given) const {
     return (flags & Flag::ColorGiven) ? given : pens_.foreColor;
 }
@@ -74,7 +88,7 @@ QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, 
         return box(flags, a, b, color);
     if (x1 == x2 || y1 == y2)
         return straight(a, b, colorFor(flags, color));
-    QPainter p(&image_);
+    QPainter& p = painter();
     p.setPen(
         QPen(toQColor(colorFor(flags, color)), pen_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawLine(a, b);
@@ -122,7 +136,7 @@ QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
 }
 
 QRect Surface::fill(const QRegion& region, Color color) {
-    QPainter p(&image_);
+    QPainter& p = painter();
     const QColor c = toQColor(color);
     for (const QRect& r : region)
         p.fillRect(r, c);
@@ -144,16 +158,16 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
         return {};
     const QColor c = toQColor(colorFor(flags, color));
     if (CircleStamps::fits(r, pen_))
-        stamps_.stamp(image_, centre, r, pen_, c.rgb());
+        stamps_.stamp(painter(), centre, r, pen_, c.rgb());
     else
-        CircleStamps::stroke(image_, centre, r, pen_, c);
+        CircleStamps::stroke(painter(), centre, r, pen_, c);
     return dirty(centre - QPointF(r, r), centre + QPointF(r, r));
 }
 
 void Surface::clear(const QRegion& deviceRegion) {
     if (image_.isNull())
         return;
-    QPainter p(&image_);
+    QPainter& p = painter();
     const QColor bg = toQColor(pens_.backColor);
     for (const QRect& r : deviceRegion)
         p.fillRect(r, bg);

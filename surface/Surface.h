@@ -5,6 +5,7 @@
 #include "TwipMapping.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QRegion>
 
@@ -38,7 +39,12 @@ public:
 
     Color backColor() const { return pens_.backColor; }
     const TwipMapping& mapping() const { return mapping_; }
-    const QImage& image() const { return image_; }
+    // The image as drawn so far; a copy keeps what it holds now.
+    const QImage& image() const;
+    // The same pixels, to be read at once and never copied: the painter that
+    // drew them stays begun on them, since beginning one costs more than most
+    // figures do.
+    const QImage& pixels() const { return image_; }
 
 private:
     std::pair<int, int> across(double v, int extent) const;
@@ -51,7 +57,10 @@ private:
     TwipMapping mapping_;
     Pens pens_;
     int pen_; // device pixels
+    QPainter& painter();
+
     QImage image_;
+    mutable QPainter painter_; // begun on image_ by the first figure after image()
     CircleStamps stamps_;
 };
 

@@ -1,6 +1,6 @@
-// The built program on a private X server that goes away while the ball rolls:
-// it must end promptly, with its own status and one line on stderr, not hang
-// and not die by a signal.
+// The built program on a private X server that goes away while a routine draws
+// (the ball, the sweep clear): it must end promptly, with its own status and
+// one line on stderr, not hang and not die by a signal.
 #include "platform/Program.h"
 #include "tests/x11/XvfbServer.h"
 
@@ -29,11 +29,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Form1 at 15 twips a pixel: the centre of the ball's button, and the row of
-// the ball's centre (floor(3870 / 2) twips).
+// Form1 at 15 twips a pixel: button centres, the row of the ball's centre
+// (floor(3870 / 2) twips), and where the first hatching line (200 twips) is.
+constexpr int ButtonRowY = (3480 + 370 / 2) / 15;
+constexpr int HatchingButtonX = (4080 + 940 / 2) / 15;
+constexpr int SweepButtonX = (1680 + 730 / 2) / 15;
 constexpr int BallButtonX = (2400 + 730 / 2) / 15;
-constexpr int BallButtonY = (3480 + 370 / 2) / 15;
 constexpr int BallRow = 1935 / 15;
+constexpr int FirstLineX = 200 / 15;
+constexpr int HatchRow = 100;
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
@@ -63,17 +67,29 @@ Window findTopLevel(Display* d, const char* title) {
     return found;
 }
 
-bool rowHasGreen(Display* d, Window w) {
+bool rowHasColor(Display* d, Window w, int y, unsigned long rgb, int from = 0, int to = -1) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a))
         return false;
-    XImage* row = XGetImage(d, w, 0, BallRow, a.width, 1, AllPlanes, ZPixmap);
-    bool green = false;
-    for (int x = 0; row && x < a.width && !green; ++x)
-        green = (XGetPixel(row, x, 0) & 0xFFFFFF) == 0x008000;
+    if (to < 0)
+        to = a.width;
+    XImage* row = XGetImage(d, w, from, y, unsigned(to - from), 1, AllPlanes, ZPixmap);
+    bool seen = false;
+    for (int x = 0; row && x < to - from && !seen; ++x)
+        seen = (XGetPixel(row, x, 0) & 0xFFFFFF) == rgb;
     if (row)
         XDestroyImage(row);
-    return green;
+    return seen;
+}
+
+void click(Display* d, Window w, int x, int y) {
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XFlush(d);
 }
 
 // The program as a child process on the given display, stderr to a pipe.
@@ -141,7 +157,21 @@ private:
     std::optional<int> status_;
 };
 
-TEST(LostDisplay, TheServerGoingAwayWhileTheBallRollsEndsTheProgramCleanly) {
+// How a routine is started and seen to run, and how its server goes away.
+struct LossCase {
+    const char* name;
+    // Starts the routine on Form1; true once it is seen running.
+    std::function<bool(Display*, Window)> startAndSeeRunning;
+    // Stopped first, then killed: the program is then waiting for its
+    // confirmation when the connection drops. Else asked to end (SIGTERM).
+    bool killStopped;
+    friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LostDisplay : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(LostDisplay, TheServerGoingAwayMidRoutineEndsTheProgramWithItsOwnLine) {
+    const LossCase& c = GetParam();
     test::XvfbServer server;
     ASSERT_TRUE(server.running());
     const std::string display = server.display();
@@ -153,19 +183,14 @@ TEST(LostDisplay, TheServerGoingAwayWhileTheBallRollsEndsTheProgramCleanly) {
     Window form1 = 0;
     ASSERT_TRUE(waitFor([&] { return (form1 = findTopLevel(d, "Form1")) != 0; }, 20s));
     std::this_thread::sleep_for(300ms); // the first exposes settle
-
-    Window child;
-    int x = 0, y = 0;
-    XTranslateCoordinates(d, form1, DefaultRootWindow(d), BallButtonX, BallButtonY, &x, &y, &child);
-    XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
-    // The ball is on the screen: its routine runs for a good while yet.
-    const bool rolling = waitFor([&] { return rowHasGreen(d, form1); }, 10s);
+    const bool running = c.startAndSeeRunning(d, form1);
     XCloseDisplay(d); // before the server goes, or our own Xlib would end this test
-    ASSERT_TRUE(rolling);
+    ASSERT_TRUE(running);
 
+    if (c.killStopped) {
+        kill(server.pid(), SIGSTOP);
+        kill(server.pid(), SIGKILL);
+    }
     server.stop();
     const std::optional<int> status = program.waitForExit(10s);
     ASSERT_TRUE(status) << "still running 10 s after the X server went away";
@@ -175,6 +200,30 @@ TEST(LostDisplay, TheServerGoingAwayWhileTheBallRollsEndsTheProgramCleanly) {
     EXPECT_EQ(program.stderrText(),
               "linecircle: lost the connection to the X display " + display + "\n");
 }
+
+bool ballRolling(Display* d, Window form1) {
+    click(d, form1, BallButtonX, ButtonRowY);
+    // The ball is on the screen: its routine runs for a good while yet.
+    return waitFor([&] { return rowHasColor(d, form1, BallRow, 0x008000); }, 10s);
+}
+
+bool sweepUnderWay(Display* d, Window form1) {
+    const auto firstLine = [&] {
+        return rowHasColor(d, form1, HatchRow, 0x0000FF, FirstLineX - 2, FirstLineX + 3);
+    };
+    click(d, form1, HatchingButtonX, ButtonRowY);
+    if (!waitFor(firstLine, 10s))
+        return false;
+    click(d, form1, SweepButtonX, ButtonRowY);
+    // The sweep has cleared the first line: some 4800 of its lines are still to come.
+    return waitFor([&] { return !firstLine(); }, 10s);
+}
+
+INSTANTIATE_TEST_SUITE_P(MidRoutine, LostDisplay,
+                         ::testing::Values(LossCase{"BallEndedServer", ballRolling, false},
+                                           LossCase{"BallKilledServer", ballRolling, true},
+                                           LossCase{"SweepKilledServer", sweepUnderWay, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another client has the server close the program's connection (as xkill
 // does): the same status and line, idle or in the middle of a routine.
@@ -196,17 +245,8 @@ TEST_P(KilledConnection, EndsTheProgramWithTheLostDisplayStatus) {
     Window form1 = 0;
     ASSERT_TRUE(waitFor([&] { return (form1 = findTopLevel(d, "Form1")) != 0; }, 20s));
     std::this_thread::sleep_for(300ms);
-    if (GetParam().rolling) {
-        Window child;
-        int x = 0, y = 0;
-        XTranslateCoordinates(d, form1, DefaultRootWindow(d), BallButtonX, BallButtonY, &x, &y,
-                              &child);
-        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XTestFakeButtonEvent(d, 1, True, CurrentTime);
-        XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        XFlush(d);
-        ASSERT_TRUE(waitFor([&] { return rowHasGreen(d, form1); }, 10s));
-    }
+    if (GetParam().rolling)
+        ASSERT_TRUE(ballRolling(d, form1));
     XKillClient(d, form1);
     XSync(d, False);
     XCloseDisplay(d);

@@ -538,8 +538,9 @@ TEST_P(Keyboard, AKeyRunsTheFocusedButton) {
 INSTANTIATE_TEST_SUITE_P(
     FromStartUp, Keyboard,
     ::testing::Values(
-        // The sweep clear shows nothing on a blank window, but takes a while.
-        KeyCase{"SpaceClears", tabsThenSpace(0), "Command3", 10},
+        // The sweep clear shows nothing on a blank window, but takes some
+        // processor time (about 6 ticks; a key press alone takes at most one).
+        KeyCase{"SpaceClears", tabsThenSpace(0), "Command3", 3},
         KeyCase{"Tab1Ball", tabsThenSpace(1), "Command4"},
         KeyCase{"Tab2LeftDiagonals", tabsThenSpace(2), "Command5"},
         KeyCase{"Tab3RightDiagonals", tabsThenSpace(3), "Command6"},
@@ -561,14 +562,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Tab"},
                  {"Tab"},
                  {"KP_Enter"}},
-                "Command3",
-                10},
+                "Command3"},
         // Hatching, then Tab twice wraps round to Command3, whose sweep clears it.
         KeyCase{
             "TabWrapsToTheClear",
             {{"Tab"}, {"Tab"}, {"Tab"}, {"Tab"}, {"Tab"}, {"space"}, {"Tab"}, {"Tab"}, {"space"}},
-            "Command3",
-            10}),
+            "Command3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Every button at its place ------------------------------------------------

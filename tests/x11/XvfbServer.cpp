@@ -8,12 +8,13 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 namespace lc::test {
 
-XvfbServer::XvfbServer(const std::string& screen) {
+XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& options) {
     int fds[2];
     if (pipe(fds) != 0)
         return;
@@ -22,8 +23,15 @@ XvfbServer::XvfbServer(const std::string& screen) {
         close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         // Xvfb picks a free display and writes its number to the pipe once it listens.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        std::vector<std::string> args{"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                      screen, "-nolisten",  "tcp", "-noreset"};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);
@@ -67,6 +75,14 @@ void XvfbServer::stop() {
     pid_ = -1;
 }
 
+namespace {
+XvfbServer* privateServer = nullptr;
+}
+
+XvfbServer* PrivateServer() {
+    return privateServer;
+}
+
 int RunTestsOnPrivateServer(int& argc, char** argv, const std::function<int()>& runTests) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
@@ -77,7 +93,10 @@ int RunTestsOnPrivateServer(int& argc, char** argv, const std::function<int()>& 
         return 1;
     }
     setenv("DISPLAY", server.display().c_str(), 1);
-    return runTests();
+    privateServer = &server;
+    const int status = runTests();
+    privateServer = nullptr;
+    return status;
 }
 
 } // namespace lc::test

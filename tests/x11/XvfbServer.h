@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace lc::test {
 
@@ -10,7 +11,9 @@ namespace lc::test {
 // manager, stopped when this object goes.
 class XvfbServer {
 public:
-    explicit XvfbServer(const std::string& screen = "1024x768x24");
+    // screen: WxHxDEPTH; options: more of the server's arguments.
+    explicit XvfbServer(const std::string& screen = "1024x768x24",
+                        const std::vector<std::string>& options = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -24,6 +27,9 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// The server RunTestsOnPrivateServer started for this test program, if any.
+XvfbServer* PrivateServer();
 
 // A test main's body: reads the test flags and, unless the tests are only being
 // listed, runs them with DISPLAY on a private X server that lives as long as they
