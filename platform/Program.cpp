@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lc {
 
@@ -60,16 +61,71 @@ const char* displayName() {
     return name.empty() ? "(DISPLAY is not set)" : name.c_str();
 }
 
-// The toolkit ends the process with status 1 when its X connection breaks;
-// it warns first, which is where the loss is turned into ours.
 QtMessageHandler toolkitHandler = nullptr;
-void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")))
-        EndOnLostDisplay();
+void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (toolkitHandler)
         toolkitHandler(type, context, text);
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// While the toolkit starts its platform, its messages are held: when the start
+// fails (a server that goes away between our probe and the toolkit's own
+// connection, a platform that cannot load) they are dropped for our one line.
+bool platformStarting = false;
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+std::vector<HeldMessage>& held() {
+    static std::vector<HeldMessage> messages;
+    return messages;
+}
+
+std::string& platformInUse() {
+    static std::string name;
+    return name;
+}
+
+[[noreturn]] void endOnFailedStart() {
+    if (platformInUse() == "xcb")
+        std::fprintf(stderr, "linecircle: the X display %s failed while the program started\n",
+                     displayName());
+    else
+        std::fprintf(stderr, "linecircle: the platform \"%s\" could not start\n",
+                     platformInUse().c_str());
+    std::fflush(stderr);
+    std::_Exit(ExitNoDisplay);
+}
+
+// The toolkit ends the process with status 1 when its X connection breaks;
+// it warns first, which is where the loss is turned into ours. A failed
+// platform start is fatal to the toolkit, which would abort.
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const bool broke =
+        type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
+    if (platformStarting) {
+        if (broke || type == QtFatalMsg)
+            endOnFailedStart();
+        held().push_back(
+            {type, context.file, context.function, context.category, context.line, text});
+        return;
+    }
+    if (broke)
+        EndOnLostDisplay();
+    pass(type, context, text);
+}
+
+void releaseHeldMessages() {
+    platformStarting = false;
+    for (const HeldMessage& m : held())
+        pass(m.type,
+             QMessageLogContext(m.file.constData(), m.line, m.function.constData(),
+                                m.category.constData()),
+             m.text);
+    held().clear();
 }
 } // namespace
 
@@ -107,9 +163,15 @@ int RunProgram(int argc, char** argv, const ProjectDescription& project,
                          displayName());
             return ExitNoDisplay;
         }
-        toolkitHandler = qInstallMessageHandler(watchForLostDisplay);
+        // Xlib ends the process on a broken connection until the toolkit sets
+        // its own handler, once its connection is made.
+        X11DisplayProbe::onBrokenConnection(endOnFailedStart);
     }
+    platformInUse() = platform.value_or("xcb");
+    toolkitHandler = qInstallMessageHandler(watchForLostDisplay);
+    platformStarting = true;
     QApplication app(argc, argv);
+    releaseHeldMessages();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     QtBackend backend(failAt);
     Runtime runtime(project, backend);

@@ -2,6 +2,9 @@
 
 #include <xcb/xcb.h>
 
+// Last: Xlib's macros (None, Bool) would break the headers above.
+#include <X11/Xlib.h>
+
 #include <future>
 #include <memory>
 #include <thread>
@@ -9,6 +12,12 @@
 namespace lc {
 
 namespace {
+void (*brokenConnectionHandler)() = nullptr;
+int onXlibIOError(Display*) {
+    brokenConnectionHandler();
+    return 0; // Xlib exits if the handler returns
+}
+
 X11DisplayProbe::Result look(xcb_connection_t* c, int screenNumber) {
     if (xcb_connection_has_error(c))
         return X11DisplayProbe::Result::Unreachable;
@@ -45,6 +54,11 @@ X11DisplayProbe::Result X11DisplayProbe::probe(const std::string& name,
     if (answer.wait_for(bound) != std::future_status::ready)
         return Result::NoAnswer;
     return answer.get();
+}
+
+void X11DisplayProbe::onBrokenConnection(void (*handler)()) {
+    brokenConnectionHandler = handler;
+    XSetIOErrorHandler(onXlibIOError);
 }
 
 } // namespace lc

@@ -18,6 +18,10 @@ public:
 
     // name: as for the toolkit's -display; empty means $DISPLAY.
     static Result probe(const std::string& name, std::chrono::milliseconds bound);
+
+    // What Xlib does when a connection breaks (it would print and exit 1),
+    // for every connection until someone else sets it.
+    static void onBrokenConnection(void (*handler)());
 };
 
 } // namespace lc
