@@ -1,9 +1,10 @@
 #include "Form1Patterns.h"
 
+#include "core/Flags.h"
+#include "core/Palette.h"
 #include "patterns/CountSteps.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
-#include "surface/Flags.h"
 
 #include <cmath>
 

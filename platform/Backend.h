@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RuntimeError.h"
 #include "platform/Call.h"
-#include "surface/RuntimeError.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Graphics.h"
 #include "platform/Call.h"
-#include "surface/Graphics.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/RuntimeError.h"
 #include "platform/Call.h"
 #include "platform/ProjectDescription.h"
-#include "surface/RuntimeError.h"
 
 #include <memory>
 #include <string_view>
