@@ -91,8 +91,8 @@ Form* Runtime::findLoaded(std::string_view name) const {
     return nullptr;
 }
 
-Status Runtime::enter(const Form& form, const CallArgs& args) {
-    return backend_.onCall(Call{form.name(), args});
+Status Runtime::admitCall(const Form& form, const CallArgs& call) {
+    return backend_.onCall(Call{form.name(), call});
 }
 
 void Runtime::load(Form& form) {

@@ -37,7 +37,7 @@ public:
 private:
     friend class Form;
 
-    Status enter(const Form& form, const CallArgs& args);
+    Status admitCall(const Form& form, const CallArgs& call);
     void show(Form& form);
     void load(Form& form);
     template <typename F> void dispatch(F&& handler);
