@@ -84,10 +84,9 @@ void HeadlessBackend::record(const Entry& entry) {
         listener_(entry);
 }
 
-Status HeadlessBackend::onCall(const Call& call) {
+void HeadlessBackend::onCall(const Call& call) {
     ++callCount_;
     record(call);
-    return (options_.failAt && callCount_ == *options_.failAt) ? Status::Failed : Status::Ok;
 }
 
 void HeadlessBackend::onEvent(const Event& event) {

@@ -29,7 +29,6 @@ public:
     struct Options {
         // Client size per window class name; otherwise the designed size in whole pixels.
         std::map<std::string, QSizeF> clientTwips;
-        std::optional<std::uint64_t> failAt; // the N-th call (from 1) fails
         TwipMapping mapping{15.0, 1.0};
     };
 
@@ -38,7 +37,7 @@ public:
     ~HeadlessBackend() override;
 
     std::unique_ptr<WindowPeer> createWindow(Form& form, Runtime& runtime) override;
-    Status onCall(const Call& call) override;
+    void onCall(const Call& call) override;
     void onEvent(const Event& event) override;
     void reportError(const RuntimeError& error) override;
 

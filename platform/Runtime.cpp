@@ -8,8 +8,9 @@
 
 namespace lc {
 
-Runtime::Runtime(const ProjectDescription& project, Backend& backend)
-    : project_(project), backend_(backend), objects_(project.forms.size()) {}
+Runtime::Runtime(const ProjectDescription& project, Backend& backend,
+                 std::optional<std::uint64_t> failAt)
+    : project_(project), backend_(backend), objects_(project.forms.size()), failAt_(failAt) {}
 
 Runtime::~Runtime() = default;
 
@@ -92,7 +93,9 @@ Form* Runtime::findLoaded(std::string_view name) const {
 }
 
 Status Runtime::admitCall(const Form& form, const CallArgs& call) {
-    return backend_.onCall(Call{form.name(), call});
+    ++calls_;
+    backend_.onCall(Call{form.name(), call});
+    return (failAt_ && calls_ == *failAt_) ? Status::Failed : Status::Ok;
 }
 
 void Runtime::load(Form& form) {

@@ -4,7 +4,9 @@
 #include "platform/Call.h"
 #include "platform/ProjectDescription.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +20,9 @@ class Form;
 // ends the program on the first uncaught run-time error.
 class Runtime {
 public:
-    Runtime(const ProjectDescription& project, Backend& backend);
+    // failAt: for tests; the N-th call into a window (from 1) fails.
+    Runtime(const ProjectDescription& project, Backend& backend,
+            std::optional<std::uint64_t> failAt = std::nullopt);
     ~Runtime();
 
     // Loads the first window class, raises its Load, then shows it as the active
@@ -37,6 +41,8 @@ public:
 private:
     friend class Form;
 
+    // Every call into a window passes here before it acts: the backend sees it,
+    // then it fails if it is the one failAt names.
     Status admitCall(const Form& form, const CallArgs& call);
     void show(Form& form);
     void load(Form& form);
@@ -46,6 +52,8 @@ private:
     const ProjectDescription& project_;
     Backend& backend_;
     std::vector<std::unique_ptr<Form>> objects_; // one slot per window class
+    std::optional<std::uint64_t> failAt_;
+    std::uint64_t calls_ = 0;
     bool ended_ = false;
 };
 

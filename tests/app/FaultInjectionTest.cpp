@@ -42,10 +42,9 @@ struct FullRun {
         : backend([&] {
               HeadlessBackend::Options o;
               o.clientTwips["Form1"] = Form1Extent;
-              o.failAt = failAt;
               return o;
           }()),
-          runtime(Project(), backend) {
+          runtime(Project(), backend, failAt) {
         started = runtime.startUp();
         for (auto [form, button] : AllButtons)
             runtime.click(form, button);
