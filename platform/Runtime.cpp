@@ -46,9 +46,7 @@ void Runtime::confirmDrawing() {
 bool Runtime::startUp() {
     dispatch([this] {
         Form& first = formObject(project_.forms.front().name);
-        load(first);
-        first.peer_->show();
-        backend_.onEvent(Event{first.name(), EventKind::Visible});
+        show(first);
         first.peer_->activate();
     });
     return !ended_;
