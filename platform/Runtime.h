@@ -38,13 +38,13 @@ public:
     Form* findLoaded(std::string_view name) const;
     bool ended() const { return ended_; }
 
-private:
-    friend class Form;
-
     // Every call into a window passes here before it acts: the backend sees it,
     // then it fails if it is the one failAt names.
     Status admitCall(const Form& form, const CallArgs& call);
+    // Loads the window if it is not loaded yet, then makes it visible.
     void show(Form& form);
+
+private:
     void load(Form& form);
     template <typename F> void dispatch(F&& handler);
     void confirmDrawing();
