@@ -15,9 +15,7 @@ public:
     Window(HeadlessBackend& owner, const FormDescription& d, QSizeF twips,
            const TwipMapping& mapping)
         : owner_(owner), name_(d.name), twips_(twips),
-          surface_(mapping, deviceSize(twips, mapping),
-                   Surface::Pens{d.foreColor.value_or(Color{}),
-                                 d.backColor.value_or(DefaultBackColor), d.drawWidth}) {
+          surface_(mapping, deviceSize(twips, mapping), pensOf(d)) {
         if (!d.buttons.empty())
             firstButton_ = std::min_element(
                                d.buttons.begin(), d.buttons.end(),

@@ -92,6 +92,8 @@ QImage replay(const std::vector<HeadlessBackend::Entry>& log, std::size_t count,
     for (const FormDescription& f : Project().forms)
         if (std::strcmp(f.name, form) == 0)
             d = &f;
+    // The pens spelt out here rather than taken from pensOf, so that the replay
+    // also checks what the windows paint with.
     Surface surface(TwipMapping{15.0, 1.0}, size,
                     Surface::Pens{d->foreColor.value_or(Color{}),
                                   d->backColor.value_or(DefaultBackColor), d->drawWidth});
