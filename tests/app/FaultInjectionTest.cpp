@@ -6,6 +6,7 @@
 #include "platform/Runtime.h"
 #include "surface/Surface.h"
 #include "tests/support/Expect.h"
+#include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,6 @@ namespace {
 // A small Form1 keeps the ball short (20 positions a sweep) while every
 // routine still draws and every kind of call still occurs.
 const QSizeF Form1Extent(400, 3870);
-
-constexpr std::pair<const char*, const char*> AllButtons[] = {
-    {"Form1", "Command1"}, {"Form1", "Command2"}, {"Form1", "Command3"}, {"Form1", "Command4"},
-    {"Form1", "Command5"}, {"Form1", "Command6"}, {"Form1", "Command7"}, {"Form2", "Command1"},
-    {"Form2", "Command2"}, {"Form2", "Command3"}};
 
 class CountingBackend : public HeadlessBackend {
 public:
@@ -46,8 +42,8 @@ struct FullRun {
           }()),
           runtime(Project(), backend, failAt) {
         started = runtime.startUp();
-        for (auto [form, button] : AllButtons)
-            runtime.click(form, button);
+        for (const test::ProjectButton& b : test::projectButtons())
+            runtime.click(b.form, b.name);
     }
     CountingBackend backend;
     Runtime runtime;
