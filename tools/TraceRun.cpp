@@ -1,6 +1,7 @@
 #include "TraceRun.h"
 
 #include "app/Project.h"
+#include "platform/CallFormat.h"
 #include "platform/Form.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Runtime.h"
@@ -8,7 +9,6 @@
 #include "tools/OutputDirectory.h"
 #include "tools/PngExport.h"
 #include "tools/StateFormat.h"
-#include "tools/TraceFormat.h"
 
 #include <cerrno>
 #include <ostream>

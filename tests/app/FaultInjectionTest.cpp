@@ -2,6 +2,7 @@
 // the run ends at that call, keeps what was drawn before it, runs nothing after
 // it and reports the error once.
 #include "app/Project.h"
+#include "platform/CallFormat.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Runtime.h"
 #include "surface/Surface.h"
@@ -12,7 +13,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace lc {
@@ -63,15 +63,6 @@ bool sameEntry(const HeadlessBackend::Entry& a, const HeadlessBackend::Entry& b)
     const Call& c = std::get<Call>(a);
     const Call& d = std::get<Call>(b);
     return same(c.form, d.form) && c.args == d.args;
-}
-
-std::string describe(const HeadlessBackend::Entry& e) {
-    std::ostringstream os;
-    if (const Event* ev = std::get_if<Event>(&e))
-        os << ev->form << " event " << int(ev->kind) << " " << (ev->element ? ev->element : "");
-    else
-        os << std::get<Call>(e);
-    return os.str();
 }
 
 const char* kindName(const CallArgs& args) {
@@ -178,10 +169,10 @@ TEST_P(FaultInjection, TheRunEndsAtTheFailedCallAndKeepsWhatWasDrawn) {
     std::size_t end = 0;
     for (std::uint64_t calls = 0; end < want.size() && calls < failAt; ++end)
         calls += std::holds_alternative<Call>(want[end]);
-    ASSERT_EQ(got.size(), end) << "last entry " << describe(got.back());
+    ASSERT_EQ(got.size(), end) << "last entry " << formatEntry(got.back());
     for (std::size_t i = 0; i < end; ++i)
         ASSERT_TRUE(sameEntry(got[i], want[i]))
-            << "entry " << i << ": " << describe(got[i]) << " vs " << describe(want[i]);
+            << "entry " << i << ": " << formatEntry(got[i]) << " vs " << formatEntry(want[i]);
     EXPECT_EQ(run.backend.callCount(), failAt);
 
     EXPECT_EQ(run.backend.reports, 1);
