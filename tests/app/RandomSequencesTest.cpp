@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -86,10 +87,11 @@ QRect pixelsInside(double widthTwips, double heightTwips) {
                  int(std::floor(std::max(0.0, heightTwips) / 15)));
 }
 
-// Pixels of the area (all of the image if null) that are not the background;
-// by scan line, as the images reach 4096 x 4096.
-int notBackground(const QImage& image, QRect area = {}) {
-    const QRect r = area.isNull() ? image.rect() : area.intersected(image.rect());
+// Pixels of the area (all of the image if none is given) that are not the
+// background; by scan line, as the images reach 4096 x 4096. An empty area has
+// none: a window under a pixel wide has no whole pixel inside it.
+int notBackground(const QImage& image, std::optional<QRect> area = std::nullopt) {
+    const QRect r = area ? area->intersected(image.rect()) : image.rect();
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
