@@ -25,7 +25,7 @@ int print(const std::string& text) {
     errno = 0;
     std::cout << text << std::flush;
     if (std::cout)
-        return lc::trace::ExitOk;
+        return lc::ExitOk;
     std::cerr << "linecircle-trace: cannot write to standard output";
     if (errno != 0)
         std::cerr << ": " << std::generic_category().message(errno);
