@@ -1,5 +1,6 @@
 #include "tools/TraceOptions.h"
 #include "app/Project.h"
+#include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,10 @@ TEST(TraceOptions, DefaultsLeaveEverythingToTheHeadlessWindowSystem) {
 }
 
 TEST(TraceOptions, EveryButtonOfTheProjectIsAClick) {
-    for (const char* click :
-         {"Form1.Command1", "Form1.Command2", "Form1.Command3", "Form1.Command4", "Form1.Command5",
-          "Form1.Command6", "Form1.Command7", "Form2.Command1", "Form2.Command2", "Form2.Command3"})
+    for (const test::ProjectButton& b : test::projectButtons()) {
+        const std::string click = std::string(b.form) + "." + b.name;
         EXPECT_EQ(parse({click}).outcome, ParsedArguments::Outcome::Run) << click;
+    }
 }
 
 TEST(TraceOptions, HelpAndVersionWinOverWhatFollows) {
