@@ -63,15 +63,18 @@ HeadlessBackend::HeadlessBackend(Options options) : options_(std::move(options))
 
 HeadlessBackend::~HeadlessBackend() = default;
 
+QSizeF HeadlessBackend::designedClientTwips(const FormDescription& form,
+                                            const TwipMapping& mapping) {
+    const QSize px = mapping.logicalSize(form.clientWidth, form.clientHeight);
+    return QSizeF(mapping.twipsOf(px.width()), mapping.twipsOf(px.height()));
+}
+
 std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Form& form, Runtime&) {
     const FormDescription& d = form.description();
-    QSizeF twips;
-    if (auto it = options_.clientTwips.find(d.name); it != options_.clientTwips.end()) {
-        twips = it->second;
-    } else {
-        const QSize px = options_.mapping.logicalSize(d.clientWidth, d.clientHeight);
-        twips = QSizeF(options_.mapping.twipsOf(px.width()), options_.mapping.twipsOf(px.height()));
-    }
+    const auto given = options_.clientTwips.find(d.name);
+    const QSizeF twips = given != options_.clientTwips.end()
+                             ? given->second
+                             : designedClientTwips(d, options_.mapping);
     return std::make_unique<Window>(*this, d, twips, options_.mapping);
 }
 

@@ -17,6 +17,7 @@ class QImage;
 
 namespace lc {
 
+struct FormDescription;
 class Surface;
 
 // The run time without a display: each window reports a client size in twips
@@ -35,6 +36,10 @@ public:
     HeadlessBackend() : HeadlessBackend(Options{}) {}
     explicit HeadlessBackend(Options options);
     ~HeadlessBackend() override;
+
+    // The client size a window reports when Options names none: its designed
+    // size in whole pixels.
+    static QSizeF designedClientTwips(const FormDescription& form, const TwipMapping& mapping);
 
     std::unique_ptr<WindowPeer> createWindow(Form& form, Runtime& runtime) override;
     void onCall(const Call& call) override;

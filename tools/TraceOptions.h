@@ -65,7 +65,7 @@ std::optional<std::uint64_t> parseCount(std::string_view text, std::string& erro
 // and cut short so that the message stays one readable line.
 std::string quotedForMessage(std::string_view s);
 
-std::string usageLine();
+std::string usageLine(const ProjectDescription& project);
 std::string helpText(const ProjectDescription& project);
 // "linecircle-trace <version>", the project's version.
 std::string versionLine();

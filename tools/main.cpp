@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     case ParsedArguments::Outcome::Version:
         return print(versionLine() + '\n');
     case ParsedArguments::Outcome::Error:
-        std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine()
+        std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine(lc::Project())
                   << " (--help for more)\n";
         return ExitBadArguments;
     case ParsedArguments::Outcome::Run:
