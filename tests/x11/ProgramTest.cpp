@@ -4,6 +4,7 @@
 // a window manager's close button sends. What each window should show is in
 // PatternChecks, the running program in RunningProgram.
 #include "tests/support/Pixels.h"
+#include "tests/support/ProjectButtons.h"
 #include "tests/x11/PatternChecks.h"
 #include "tests/x11/RunningProgram.h"
 #include "tests/x11/ScreenGrab.h"
@@ -16,6 +17,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -157,15 +159,22 @@ TEST_P(Buttons, ClickedAtItsPlaceDrawsItsPattern) {
     EXPECT_EQ(blank(other)(otherShot), "") << other << "; " << saved(otherShot, other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTen, Buttons,
-    ::testing::Values(ButtonCase{"Form1", "Command1"}, ButtonCase{"Form1", "Command2"},
-                      ButtonCase{"Form1", "Command3", {"Command5", "Command7"}},
-                      ButtonCase{"Form1", "Command4"}, ButtonCase{"Form1", "Command5"},
-                      ButtonCase{"Form1", "Command6"}, ButtonCase{"Form1", "Command7"},
-                      ButtonCase{"Form2", "Command1"}, ButtonCase{"Form2", "Command2"},
-                      ButtonCase{"Form2", "Command3", {"Command1", "Command2"}}),
-    [](const auto& info) { return std::string(info.param.form) + "_" + info.param.button; });
+// Every button of the program's description; the clears get something to clear first.
+std::vector<ButtonCase> everyButton() {
+    const std::map<std::string, std::vector<std::string>> drawnFirst = {
+        {"Form1.Command3", {"Command5", "Command7"}}, {"Form2.Command3", {"Command1", "Command2"}}};
+    std::vector<ButtonCase> out;
+    for (const ProjectButton& b : projectButtons()) {
+        const auto before = drawnFirst.find(std::string(b.form) + "." + b.name);
+        out.push_back({b.form, b.name,
+                       before == drawnFirst.end() ? std::vector<std::string>{} : before->second});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTen, Buttons, ::testing::ValuesIn(everyButton()), [](const auto& info) {
+    return std::string(info.param.form) + "_" + info.param.button;
+});
 
 // --- Immediate drawing ----------------------------------------------------------
 
