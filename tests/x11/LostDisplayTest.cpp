@@ -180,6 +180,7 @@ INSTANTIATE_TEST_SUITE_P(MidRoutine, LostDisplay,
 struct KillCase {
     const char* name;
     bool rolling; // the ball's routine runs when the connection goes
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KilledConnection : public OwnServer, public ::testing::WithParamInterface<KillCase> {};
