@@ -40,18 +40,18 @@ void Pause(benchmark::State& state) {
 }
 
 // The inline wait of the leftward sweep.
-void CountingWait(benchmark::State& state) {
+void InlinePause(benchmark::State& state) {
     lc::Form1State record;
     const auto n = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        lc::CountingWait(record, n);
+        lc::Pause(record, n);
         benchmark::ClobberMemory();
     }
     reportSteps(state, n);
 }
 
 BENCHMARK(Pause)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Complexity(benchmark::oN);
-BENCHMARK(CountingWait)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Complexity(benchmark::oN);
+BENCHMARK(InlinePause)->RangeMultiplier(10)->Range(10'000, 10'000'000)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -1,5 +1,5 @@
 // Micro-benchmarks of the headless surface: the cost of drawing alone.
-#include "surface/Flags.h"
+#include "core/Flags.h"
 #include "surface/Surface.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <cstdint>
 #include <optional>

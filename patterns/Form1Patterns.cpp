@@ -1,9 +1,10 @@
 #include "Form1Patterns.h"
 
-#include "patterns/CountSteps.h"
+#include "core/Flags.h"
+#include "core/Palette.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
-#include "surface/Flags.h"
+#include "patterns/Pause.h"
 
 #include <cmath>
 
@@ -43,10 +44,10 @@ double diagonalEnd(const Form1State& s) {
 }
 } // namespace
 
-void CountingWait(Form1State& state, std::int32_t count) {
+void Pause(Form1State& state, std::int32_t count) {
     // The wait is the ball's speed: every step must reach the counter in memory.
     volatile std::int32_t& counter = state.DelayCounter;
-    CountSteps(counter, count);
+    Pause(counter, count);
 }
 
 void VerticalHatching(Form1State& state, Graphics& window) {
@@ -88,7 +89,7 @@ void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
         CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = width(state) - double(i) * BallStride;
             circle(window, x, ballY, PaletteColor(2));
-            CountingWait(state, WaitSteps);
+            Pause(state, WaitSteps);
             circle(window, x, ballY, backColor(window));
         });
     });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Graphics.h"
 #include "patterns/FormState.h"
-#include "surface/Graphics.h"
 
 #include <cstdint>
 
@@ -14,9 +14,9 @@ public:
     virtual Status Pause(std::int32_t& count) = 0;
 };
 
-// The counting wait on DelayCounter (CountSteps): every one of the count steps
-// is performed and stored, whatever the optimiser knows about the count.
-void CountingWait(Form1State& state, std::int32_t count);
+// The counting wait on DelayCounter (patterns/Pause.h): every one of the count
+// steps is performed and stored, whatever the optimiser knows about the count.
+void Pause(Form1State& state, std::int32_t count);
 
 void VerticalHatching(Form1State& state, Graphics& window);             // Command1
 void HorizontalHatching(Form1State& state, Graphics& window);           // Command2

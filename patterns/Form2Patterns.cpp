@@ -1,8 +1,9 @@
 #include "Form2Patterns.h"
 
+#include "core/Flags.h"
+#include "core/Palette.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
-#include "surface/Flags.h"
 
 namespace lc {
 

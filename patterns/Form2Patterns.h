@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Graphics.h"
 #include "patterns/FormState.h"
-#include "surface/Graphics.h"
 
 namespace lc {
 

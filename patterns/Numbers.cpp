@@ -1,6 +1,6 @@
 #include "Numbers.h"
 
-#include "surface/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <cfenv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/RuntimeError.h"
 #include "platform/Call.h"
-#include "surface/RuntimeError.h"
 
 #include <memory>
 
@@ -18,8 +18,8 @@ public:
 
     // A hidden window for the form, its buttons wired to runtime.click.
     virtual std::unique_ptr<WindowPeer> createWindow(Form& form, Runtime& runtime) = 0;
-    // Every call into a window passes here before it acts; Failed makes it fail.
-    virtual Status onCall(const Call&) { return Status::Ok; }
+    // Sees every call into a window before it acts, the failing one too.
+    virtual void onCall(const Call&) {}
     virtual void onEvent(const Event&) {}
     // An uncaught run-time error: tell the user; the program then ends.
     virtual void reportError(const RuntimeError& error) = 0;

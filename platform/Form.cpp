@@ -14,12 +14,12 @@ const char* Form::name() const {
     return description_->name;
 }
 
-Status Form::enter(const CallArgs& args) {
-    return runtime_->enter(*this, args);
+Status Form::admitCall(const CallArgs& call) {
+    return runtime_->admitCall(*this, call);
 }
 
 Status Form::Show() {
-    if (enter(ShowCall{}) != Status::Ok)
+    if (admitCall(ShowCall{}) != Status::Ok)
         return Status::Failed;
     runtime_->show(*this);
     return Status::Ok;
@@ -28,7 +28,7 @@ Status Form::Show() {
 // A reading call: recorded with the value it reads, which the caller gets only
 // if the call succeeds.
 template <typename Record, typename T> Status Form::read(T value, T& out) {
-    if (enter(Record{value}) != Status::Ok)
+    if (admitCall(Record{value}) != Status::Ok)
         return Status::Failed;
     out = value;
     return Status::Ok;
@@ -47,14 +47,14 @@ Status Form::BackColor(Color& out) {
 }
 
 Status Form::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
-    if (!peer_ || enter(LineCall{flags, x1, y1, x2, y2, color}) != Status::Ok)
+    if (!peer_ || admitCall(LineCall{flags, x1, y1, x2, y2, color}) != Status::Ok)
         return Status::Failed;
     peer_->flush(peer_->surface().Line(flags, x1, y1, x2, y2, color));
     return Status::Ok;
 }
 
 Status Form::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
-    if (!peer_ || enter(CircleCall{flags, x, y, radius, color}) != Status::Ok)
+    if (!peer_ || admitCall(CircleCall{flags, x, y, radius, color}) != Status::Ok)
         return Status::Failed;
     peer_->flush(peer_->surface().Circle(flags, x, y, radius, color));
     return Status::Ok;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/Graphics.h"
 #include "platform/Call.h"
-#include "surface/Graphics.h"
 
 #include <memory>
 
@@ -33,8 +33,10 @@ public:
 protected:
     Form();
     Runtime& runtime() { return *runtime_; }
-    // Passes a call of a derived class's own operation through the run time.
-    Status enter(const CallArgs& args);
+    // Hands the record of a call into this window to the run time, which logs it
+    // and may fail it; the operation acts only on Ok. Every operation of a derived
+    // class starts with it too.
+    Status admitCall(const CallArgs& call);
 
 private:
     friend class Runtime;

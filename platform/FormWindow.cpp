@@ -20,11 +20,6 @@
 namespace lc {
 
 namespace {
-Surface::Pens pensOf(const FormDescription& d) {
-    return Surface::Pens{d.foreColor.value_or(Color{}), d.backColor.value_or(DefaultBackColor),
-                         d.drawWidth};
-}
-
 QSize deviceSize(QSize logical, double dpr) {
     return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
 }

@@ -15,9 +15,7 @@ public:
     Window(HeadlessBackend& owner, const FormDescription& d, QSizeF twips,
            const TwipMapping& mapping)
         : owner_(owner), name_(d.name), twips_(twips),
-          surface_(mapping, deviceSize(twips, mapping),
-                   Surface::Pens{d.foreColor.value_or(Color{}),
-                                 d.backColor.value_or(DefaultBackColor), d.drawWidth}) {
+          surface_(mapping, deviceSize(twips, mapping), pensOf(d)) {
         if (!d.buttons.empty())
             firstButton_ = std::min_element(
                                d.buttons.begin(), d.buttons.end(),
@@ -65,15 +63,18 @@ HeadlessBackend::HeadlessBackend(Options options) : options_(std::move(options))
 
 HeadlessBackend::~HeadlessBackend() = default;
 
+QSizeF HeadlessBackend::designedClientTwips(const FormDescription& form,
+                                            const TwipMapping& mapping) {
+    const QSize px = mapping.logicalSize(form.clientWidth, form.clientHeight);
+    return QSizeF(mapping.twipsOf(px.width()), mapping.twipsOf(px.height()));
+}
+
 std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Form& form, Runtime&) {
     const FormDescription& d = form.description();
-    QSizeF twips;
-    if (auto it = options_.clientTwips.find(d.name); it != options_.clientTwips.end()) {
-        twips = it->second;
-    } else {
-        const QSize px = options_.mapping.logicalSize(d.clientWidth, d.clientHeight);
-        twips = QSizeF(options_.mapping.twipsOf(px.width()), options_.mapping.twipsOf(px.height()));
-    }
+    const auto given = options_.clientTwips.find(d.name);
+    const QSizeF twips = given != options_.clientTwips.end()
+                             ? given->second
+                             : designedClientTwips(d, options_.mapping);
     return std::make_unique<Window>(*this, d, twips, options_.mapping);
 }
 
@@ -84,10 +85,9 @@ void HeadlessBackend::record(const Entry& entry) {
         listener_(entry);
 }
 
-Status HeadlessBackend::onCall(const Call& call) {
+void HeadlessBackend::onCall(const Call& call) {
     ++callCount_;
     record(call);
-    return (options_.failAt && callCount_ == *options_.failAt) ? Status::Failed : Status::Ok;
 }
 
 void HeadlessBackend::onEvent(const Event& event) {

@@ -17,6 +17,7 @@ class QImage;
 
 namespace lc {
 
+struct FormDescription;
 class Surface;
 
 // The run time without a display: each window reports a client size in twips
@@ -29,7 +30,6 @@ public:
     struct Options {
         // Client size per window class name; otherwise the designed size in whole pixels.
         std::map<std::string, QSizeF> clientTwips;
-        std::optional<std::uint64_t> failAt; // the N-th call (from 1) fails
         TwipMapping mapping{15.0, 1.0};
     };
 
@@ -37,8 +37,12 @@ public:
     explicit HeadlessBackend(Options options);
     ~HeadlessBackend() override;
 
+    // The client size a window reports when Options names none: its designed
+    // size in whole pixels.
+    static QSizeF designedClientTwips(const FormDescription& form, const TwipMapping& mapping);
+
     std::unique_ptr<WindowPeer> createWindow(Form& form, Runtime& runtime) override;
-    Status onCall(const Call& call) override;
+    void onCall(const Call& call) override;
     void onEvent(const Event& event) override;
     void reportError(const RuntimeError& error) override;
 

@@ -173,8 +173,8 @@ int RunProgram(int argc, char** argv, const ProjectDescription& project,
     QApplication app(argc, argv);
     releaseHeldMessages();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
-    QtBackend backend(failAt);
-    Runtime runtime(project, backend);
+    QtBackend backend;
+    Runtime runtime(project, backend, failAt);
     if (!runtime.startUp())
         return ExitRuntimeError;
     return app.exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExitStatus.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -7,9 +9,8 @@ namespace lc {
 
 struct ProjectDescription;
 
-enum ExitStatus : int {
-    ExitOk = 0,
-    ExitRuntimeError = 1,
+// The program's own exit statuses, after those of ExitStatus.
+enum ProgramExit : int {
     ExitNoDisplay = 2,
     ExitLostDisplay = 3,
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "surface/Color.h"
+#include "core/Color.h"
 
 #include <memory>
 #include <optional>

@@ -13,8 +13,6 @@
 
 namespace lc {
 
-QtBackend::QtBackend(std::optional<std::uint64_t> failAt) : failAt_(failAt) {}
-
 std::unique_ptr<WindowPeer> QtBackend::createWindow(Form& form, Runtime& runtime) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const TwipMapping mapping =
@@ -22,11 +20,6 @@ std::unique_ptr<WindowPeer> QtBackend::createWindow(Form& form, Runtime& runtime
     return std::make_unique<FormWindow>(
         form.description(), mapping,
         [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
-}
-
-Status QtBackend::onCall(const Call&) {
-    ++calls_;
-    return (failAt_ && calls_ == *failAt_) ? Status::Failed : Status::Ok;
 }
 
 void QtBackend::reportError(const RuntimeError& error) {

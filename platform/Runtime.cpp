@@ -8,8 +8,9 @@
 
 namespace lc {
 
-Runtime::Runtime(const ProjectDescription& project, Backend& backend)
-    : project_(project), backend_(backend), objects_(project.forms.size()) {}
+Runtime::Runtime(const ProjectDescription& project, Backend& backend,
+                 std::optional<std::uint64_t> failAt)
+    : project_(project), backend_(backend), objects_(project.forms.size()), failAt_(failAt) {}
 
 Runtime::~Runtime() = default;
 
@@ -45,9 +46,7 @@ void Runtime::confirmDrawing() {
 bool Runtime::startUp() {
     dispatch([this] {
         Form& first = formObject(project_.forms.front().name);
-        load(first);
-        first.peer_->show();
-        backend_.onEvent(Event{first.name(), EventKind::Visible});
+        show(first);
         first.peer_->activate();
     });
     return !ended_;
@@ -91,8 +90,10 @@ Form* Runtime::findLoaded(std::string_view name) const {
     return nullptr;
 }
 
-Status Runtime::enter(const Form& form, const CallArgs& args) {
-    return backend_.onCall(Call{form.name(), args});
+Status Runtime::admitCall(const Form& form, const CallArgs& call) {
+    ++calls_;
+    backend_.onCall(Call{form.name(), call});
+    return (failAt_ && calls_ == *failAt_) ? Status::Failed : Status::Ok;
 }
 
 void Runtime::load(Form& form) {

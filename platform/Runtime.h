@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/RuntimeError.h"
 #include "platform/Call.h"
 #include "platform/ProjectDescription.h"
-#include "surface/RuntimeError.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +20,9 @@ class Form;
 // ends the program on the first uncaught run-time error.
 class Runtime {
 public:
-    Runtime(const ProjectDescription& project, Backend& backend);
+    // failAt: for tests; the N-th call into a window (from 1) fails.
+    Runtime(const ProjectDescription& project, Backend& backend,
+            std::optional<std::uint64_t> failAt = std::nullopt);
     ~Runtime();
 
     // Loads the first window class, raises its Load, then shows it as the active
@@ -34,11 +38,13 @@ public:
     Form* findLoaded(std::string_view name) const;
     bool ended() const { return ended_; }
 
-private:
-    friend class Form;
-
-    Status enter(const Form& form, const CallArgs& args);
+    // Every call into a window passes here before it acts: the backend sees it,
+    // then it fails if it is the one failAt names.
+    Status admitCall(const Form& form, const CallArgs& call);
+    // Loads the window if it is not loaded yet, then makes it visible.
     void show(Form& form);
+
+private:
     void load(Form& form);
     template <typename F> void dispatch(F&& handler);
     void confirmDrawing();
@@ -46,6 +52,8 @@ private:
     const ProjectDescription& project_;
     Backend& backend_;
     std::vector<std::unique_ptr<Form>> objects_; // one slot per window class
+    std::optional<std::uint64_t> failAt_;
+    std::uint64_t calls_ = 0;
     bool ended_ = false;
 };
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "surface/Surface.h"
+
 #include <QRect>
 
 namespace lc {
 
-class Surface;
+struct FormDescription;
 
 // One window of the window system, as the run time drives it. Created hidden.
 class WindowPeer {
@@ -24,5 +26,8 @@ public:
     // next event is handled.
     virtual void confirm() {}
 };
+
+// The pens a window's surface starts with, as its description sets them.
+Surface::Pens pensOf(const FormDescription& description);
 
 } // namespace lc

@@ -1,6 +1,6 @@
 #include "Surface.h"
 
-#include "Flags.h"
+#include "core/Flags.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "CircleStamps.h"
-#include "Color.h"
 #include "TwipMapping.h"
+#include "core/Color.h"
 
 #include <QImage>
 #include <QPainter>

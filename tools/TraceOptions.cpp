@@ -1,5 +1,6 @@
 #include "TraceOptions.h"
 
+#include "platform/HeadlessBackend.h"
 #include "platform/ProjectDescription.h"
 #include "platform/Runtime.h"
 
@@ -229,31 +230,52 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
     return parsed;
 }
 
-std::string usageLine() {
-    return "linecircle-trace [--form1 WxH] [--form2 WxH] [--state] [--png DIR] [--fail-at N] "
-           "CLICK...";
+std::string usageLine(const ProjectDescription& project) {
+    std::string line = "linecircle-trace";
+    for (const FormDescription& form : project.forms)
+        line += " [" + sizeOption(form) + " WxH]";
+    return line + " [--state] [--png DIR] [--fail-at N] CLICK...";
 }
 
 std::string helpText(const ProjectDescription& project) {
-    return "usage: " + usageLine() +
+    // An option and its value, then what it does from the 18th column.
+    const auto option = [](const std::string& name, const std::string& what) {
+        constexpr std::size_t Column = 15;
+        return "  " + name + std::string(Column - std::min(Column - 1, name.size()), ' ') + what +
+               "\n";
+    };
+    const auto number = [](double twips) { return std::to_string(std::lround(twips)); };
+
+    std::string sizes;
+    std::string pictures;
+    for (std::size_t i = 0; i < project.forms.size(); ++i) {
+        const FormDescription& form = project.forms[i];
+        const QSizeF designed =
+            HeadlessBackend::designedClientTwips(form, HeadlessBackend::Options{}.mapping);
+        sizes += option(sizeOption(form) + " WxH",
+                        std::string(form.name) + "'s client size in twips when it loads (default " +
+                            number(designed.width()) + "x" + number(designed.height()) + ")");
+        if (i > 0)
+            pictures += i + 1 == project.forms.size() ? " and " : ", ";
+        pictures += std::string("DIR/") + form.name + ".png";
+    }
+
+    return "usage: " + usageLine(project) +
            "\n"
            "\n"
            "Runs linecircle's two windows without a display and prints every event and every\n"
            "call into a window, one a line, as it happens.\n"
-           "\n"
-           "  CLICK          one activation of a button, run in the order given after start-up:\n"
-           "                 " +
-           knownClicks(project) +
-           "\n"
-           "  --form1 WxH    Form1's client size in twips when it loads (default 4995x3870)\n"
-           "  --form2 WxH    Form2's client size in twips when it loads (default 4995x3870)\n"
-           "                 each side at most 491505 (32767 pixels at 15 twips a pixel)\n"
-           "  --state        after the last click, print each window's state record\n"
-           "  --png DIR      write DIR/Form1.png and DIR/Form2.png: each client area after the\n"
-           "                 clicks, buttons included, at 15 twips a pixel\n"
-           "  --fail-at N    the N-th call into a window (from 1, start-up included) fails\n"
-           "  -h, --help     print this and exit\n"
-           "  --version      print the version and exit\n"
+           "\n" +
+           option("CLICK", "one activation of a button, run in the order given after start-up:") +
+           option("", knownClicks(project)) + sizes +
+           option("", "each side at most " + number(MaxClientTwips) + " (32767 pixels at 15 " +
+                          "twips a pixel)") +
+           option("--state", "after the last click, print each window's state record") +
+           option("--png DIR", "write " + pictures + ": each client area after the") +
+           option("", "clicks, buttons included, at 15 twips a pixel") +
+           option("--fail-at N", "the N-th call into a window (from 1, start-up included) fails") +
+           option("-h, --help", "print this and exit") +
+           option("--version", "print the version and exit") +
            "\n"
            "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
            "3 output could not be written (stdout, DIR or a picture).\n";

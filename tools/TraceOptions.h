@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExitStatus.h"
+
 #include <QSizeF>
 
 #include <cstdint>
@@ -15,10 +17,8 @@ struct ProjectDescription;
 
 namespace lc::trace {
 
-// The tool's exit statuses.
+// The tool's own exit statuses, after those of ExitStatus.
 enum TraceExit : int {
-    ExitOk = 0,
-    ExitRuntimeError = 1,
     ExitBadArguments = 2,
     ExitOutputFailed = 3, // stdout or a picture could not be written
 };
@@ -65,7 +65,7 @@ std::optional<std::uint64_t> parseCount(std::string_view text, std::string& erro
 // and cut short so that the message stays one readable line.
 std::string quotedForMessage(std::string_view s);
 
-std::string usageLine();
+std::string usageLine(const ProjectDescription& project);
 std::string helpText(const ProjectDescription& project);
 // "linecircle-trace <version>", the project's version.
 std::string versionLine();

@@ -1,6 +1,7 @@
 #include "TraceRun.h"
 
 #include "app/Project.h"
+#include "platform/CallFormat.h"
 #include "platform/Form.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Runtime.h"
@@ -8,7 +9,6 @@
 #include "tools/OutputDirectory.h"
 #include "tools/PngExport.h"
 #include "tools/StateFormat.h"
-#include "tools/TraceFormat.h"
 
 #include <cerrno>
 #include <ostream>
@@ -56,7 +56,6 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
     const ProjectDescription& project = Project();
     HeadlessBackend::Options backendOptions;
     backendOptions.clientTwips = options.clientTwips;
-    backendOptions.failAt = options.failAt;
     const TwipMapping mapping = backendOptions.mapping;
 
     HeadlessBackend backend(backendOptions);
@@ -65,7 +64,7 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
     backend.setListener(
         [&out](const HeadlessBackend::Entry& entry) { writeLine(out, formatEntry(entry)); });
 
-    Runtime runtime(project, backend);
+    Runtime runtime(project, backend, options.failAt);
     try {
         runtime.startUp();
         for (const TraceClick& click : options.clicks) {

@@ -25,7 +25,7 @@ int print(const std::string& text) {
     errno = 0;
     std::cout << text << std::flush;
     if (std::cout)
-        return lc::trace::ExitOk;
+        return lc::ExitOk;
     std::cerr << "linecircle-trace: cannot write to standard output";
     if (errno != 0)
         std::cerr << ": " << std::generic_category().message(errno);
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     case ParsedArguments::Outcome::Version:
         return print(versionLine() + '\n');
     case ParsedArguments::Outcome::Error:
-        std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine()
+        std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine(lc::Project())
                   << " (--help for more)\n";
         return ExitBadArguments;
     case ParsedArguments::Outcome::Run:

@@ -2,16 +2,17 @@
 // the run ends at that call, keeps what was drawn before it, runs nothing after
 // it and reports the error once.
 #include "app/Project.h"
+#include "platform/CallFormat.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/Runtime.h"
 #include "surface/Surface.h"
 #include "tests/support/Expect.h"
+#include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstring>
-#include <sstream>
 #include <string>
 
 namespace lc {
@@ -20,11 +21,6 @@ namespace {
 // A small Form1 keeps the ball short (20 positions a sweep) while every
 // routine still draws and every kind of call still occurs.
 const QSizeF Form1Extent(400, 3870);
-
-constexpr std::pair<const char*, const char*> AllButtons[] = {
-    {"Form1", "Command1"}, {"Form1", "Command2"}, {"Form1", "Command3"}, {"Form1", "Command4"},
-    {"Form1", "Command5"}, {"Form1", "Command6"}, {"Form1", "Command7"}, {"Form2", "Command1"},
-    {"Form2", "Command2"}, {"Form2", "Command3"}};
 
 class CountingBackend : public HeadlessBackend {
 public:
@@ -42,13 +38,12 @@ struct FullRun {
         : backend([&] {
               HeadlessBackend::Options o;
               o.clientTwips["Form1"] = Form1Extent;
-              o.failAt = failAt;
               return o;
           }()),
-          runtime(Project(), backend) {
+          runtime(Project(), backend, failAt) {
         started = runtime.startUp();
-        for (auto [form, button] : AllButtons)
-            runtime.click(form, button);
+        for (const test::ProjectButton& b : test::projectButtons())
+            runtime.click(b.form, b.name);
     }
     CountingBackend backend;
     Runtime runtime;
@@ -70,15 +65,6 @@ bool sameEntry(const HeadlessBackend::Entry& a, const HeadlessBackend::Entry& b)
     return same(c.form, d.form) && c.args == d.args;
 }
 
-std::string describe(const HeadlessBackend::Entry& e) {
-    std::ostringstream os;
-    if (const Event* ev = std::get_if<Event>(&e))
-        os << ev->form << " event " << int(ev->kind) << " " << (ev->element ? ev->element : "");
-    else
-        os << std::get<Call>(e);
-    return os.str();
-}
-
 const char* kindName(const CallArgs& args) {
     static constexpr const char* names[] = {"Show", "ScaleWidth", "ScaleHeight", "BackColor",
                                             "Line", "Circle",     "Pause"};
@@ -93,6 +79,8 @@ QImage replay(const std::vector<HeadlessBackend::Entry>& log, std::size_t count,
     for (const FormDescription& f : Project().forms)
         if (std::strcmp(f.name, form) == 0)
             d = &f;
+    // The pens spelt out here rather than taken from pensOf, so that the replay
+    // also checks what the windows paint with.
     Surface surface(TwipMapping{15.0, 1.0}, size,
                     Surface::Pens{d->foreColor.value_or(Color{}),
                                   d->backColor.value_or(DefaultBackColor), d->drawWidth});
@@ -181,10 +169,10 @@ TEST_P(FaultInjection, TheRunEndsAtTheFailedCallAndKeepsWhatWasDrawn) {
     std::size_t end = 0;
     for (std::uint64_t calls = 0; end < want.size() && calls < failAt; ++end)
         calls += std::holds_alternative<Call>(want[end]);
-    ASSERT_EQ(got.size(), end) << "last entry " << describe(got.back());
+    ASSERT_EQ(got.size(), end) << "last entry " << formatEntry(got.back());
     for (std::size_t i = 0; i < end; ++i)
         ASSERT_TRUE(sameEntry(got[i], want[i]))
-            << "entry " << i << ": " << describe(got[i]) << " vs " << describe(want[i]);
+            << "entry " << i << ": " << formatEntry(got[i]) << " vs " << formatEntry(want[i]);
     EXPECT_EQ(run.backend.callCount(), failAt);
 
     EXPECT_EQ(run.backend.reports, 1);

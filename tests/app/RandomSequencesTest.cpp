@@ -3,12 +3,14 @@
 // is printed, and LINECIRCLE_SEED=<seed> replays a run of the test.
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -24,15 +26,6 @@ constexpr int MaxClicks = 10;
 // 2 x 500000 steps per 20 twips of it; they are clicked only up to this width
 // so that every run stays well under a second. Wider Form1s get the others.
 constexpr float SlowRoutinesWidth = 400;
-
-struct Button {
-    const char* form;
-    const char* name;
-};
-constexpr Button Buttons[] = {{"Form1", "Command1"}, {"Form1", "Command2"}, {"Form1", "Command3"},
-                              {"Form1", "Command4"}, {"Form1", "Command5"}, {"Form1", "Command6"},
-                              {"Form1", "Command7"}, {"Form2", "Command1"}, {"Form2", "Command2"},
-                              {"Form2", "Command3"}};
 
 std::uint64_t seedForThisRun() {
     if (const char* s = std::getenv("LINECIRCLE_SEED"); s && *s)
@@ -94,10 +87,11 @@ QRect pixelsInside(double widthTwips, double heightTwips) {
                  int(std::floor(std::max(0.0, heightTwips) / 15)));
 }
 
-// Pixels of the area (all of the image if null) that are not the background;
-// by scan line, as the images reach 4096 x 4096.
-int notBackground(const QImage& image, QRect area = {}) {
-    const QRect r = area.isNull() ? image.rect() : area.intersected(image.rect());
+// Pixels of the area (all of the image if none is given) that are not the
+// background; by scan line, as the images reach 4096 x 4096. An empty area has
+// none: a window under a pixel wide has no whole pixel inside it.
+int notBackground(const QImage& image, std::optional<QRect> area = std::nullopt) {
+    const QRect r = area ? area->intersected(image.rect()) : image.rect();
     int n = 0;
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -182,9 +176,10 @@ void checkRun(Generator& gen, std::ostringstream& trace, Tally& tally) {
     EXPECT_EQ(run.form2().state().SavedHeight, std::int16_t(rounded));
 
     const bool slowAllowed = w1 <= SlowRoutinesWidth;
+    const std::vector<test::ProjectButton> buttons = test::projectButtons();
     const int clicks = 1 + gen.below(MaxClicks);
     for (int i = 0; i < clicks && !::testing::Test::HasFailure(); ++i) {
-        const Button& b = Buttons[gen.below(10)];
+        const test::ProjectButton& b = buttons[std::size_t(gen.below(int(buttons.size())))];
         const std::string which = b.name;
         if (!slowAllowed && std::string(b.form) == "Form1" &&
             (which == "Command3" || which == "Command4"))

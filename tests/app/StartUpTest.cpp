@@ -1,5 +1,6 @@
 #include "app/Project.h"
 #include "platform/ButtonGeometry.h"
+#include "platform/CallFormat.h"
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
 
@@ -12,41 +13,12 @@
 namespace lc {
 namespace {
 
-std::string describe(const HeadlessBackend::Entry& e) {
-    if (const Event* ev = std::get_if<Event>(&e)) {
-        switch (ev->kind) {
-        case EventKind::Load:
-            return std::string(ev->form) + " Load";
-        case EventKind::Visible:
-            return std::string(ev->form) + " visible";
-        case EventKind::Click:
-            return std::string(ev->form) + " Click " + ev->element;
-        }
-    }
-    const Call& c = std::get<Call>(e);
-    std::string s = std::string(c.form) + " ";
-    std::visit(
-        [&](const auto& a) {
-            using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, ShowCall>)
-                s += "Show";
-            else if constexpr (std::is_same_v<T, ScaleWidthCall>)
-                s += "ScaleWidth " + std::to_string(int(a.value));
-            else if constexpr (std::is_same_v<T, ScaleHeightCall>)
-                s += "ScaleHeight " + std::to_string(int(a.value));
-            else
-                s += "other";
-        },
-        c.args);
-    return s;
-}
-
 TEST(StartUp, Form2LoadsNestedInsideForm1LoadAndForm1IsShownLast) {
     test::HeadlessRun run({.form1 = QSizeF(5000, 3870)});
     ASSERT_TRUE(run.started());
     std::vector<std::string> got;
     for (const auto& e : run.backend().log())
-        got.push_back(describe(e));
+        got.push_back(formatEntry(e));
     EXPECT_EQ(got, (std::vector<std::string>{"Form1 Load", "Form2 Show", "Form2 Load",
                                              "Form2 ScaleWidth 4995", "Form2 ScaleHeight 3870",
                                              "Form2 visible", "Form1 ScaleWidth 5000",

@@ -1,5 +1,5 @@
 #include "patterns/Numbers.h"
-#include "surface/RuntimeError.h"
+#include "core/RuntimeError.h"
 #include "tests/support/HeadlessRun.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "patterns/CountSteps.h"
+#include "patterns/Pause.h"
 #include "surface/Surface.h"
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
@@ -141,7 +141,7 @@ class Pause : public ::testing::TestWithParam<PauseCase> {};
 TEST_P(Pause, CountsOneStepAtATime) {
     const PauseCase& c = GetParam();
     WatchedCounter counter;
-    CountSteps(counter, c.count);
+    lc::Pause(counter, c.count);
     EXPECT_TRUE(counter.startsAtOne);
     EXPECT_EQ(counter.stores - 1, c.additions);
     EXPECT_TRUE(counter.eachStepAddsOne);

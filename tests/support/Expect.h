@@ -7,7 +7,7 @@
 
 namespace lc {
 
-// Readable call records in failure messages.
+// Call records in failure messages, as the trace tool prints them (formatEntry).
 std::ostream& operator<<(std::ostream& os, const CallArgs& args);
 std::ostream& operator<<(std::ostream& os, const Call& call);
 

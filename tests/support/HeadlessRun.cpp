@@ -11,14 +11,13 @@ HeadlessBackend::Options optionsFor(const HeadlessRun::Sizes& sizes) {
         o.clientTwips["Form1"] = *sizes.form1;
     if (sizes.form2)
         o.clientTwips["Form2"] = *sizes.form2;
-    o.failAt = sizes.failAt;
     o.mapping = sizes.mapping;
     return o;
 }
 
 HeadlessRun::HeadlessRun(const Sizes& sizes)
     : backend_(std::make_unique<HeadlessBackend>(optionsFor(sizes))),
-      runtime_(std::make_unique<Runtime>(Project(), *backend_)) {
+      runtime_(std::make_unique<Runtime>(Project(), *backend_, sizes.failAt)) {
     started_ = runtime_->startUp();
 }
 

@@ -36,6 +36,7 @@ struct Case {
     QPointF centre; // on the phase grid
     double radius;
     int pen;
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
 const Case Cases[] = {

@@ -1,6 +1,6 @@
 // Figures on screens of several device pixel ratios: windows keep their size in
 // twips, pens are whole device pixels wide, and every figure is crisp.
-#include "surface/Flags.h"
+#include "core/Flags.h"
 #include "surface/Surface.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Pixels.h"

@@ -1,6 +1,7 @@
 #include "surface/Surface.h"
-#include "surface/Flags.h"
-#include "surface/RuntimeError.h"
+#include "core/Flags.h"
+#include "core/Palette.h"
+#include "core/RuntimeError.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "tools/TraceFormat.h"
+#include "platform/CallFormat.h"
 #include "tests/support/Expect.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace lc::trace {
+namespace lc {
 namespace {
 
 struct LineCase {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{call("Form1", PauseCall{-2147483647 - 1}), "Form1 Pause -2147483648"}));
 
 } // namespace
-} // namespace lc::trace
+} // namespace lc

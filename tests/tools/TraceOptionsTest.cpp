@@ -1,5 +1,7 @@
 #include "tools/TraceOptions.h"
 #include "app/Project.h"
+#include "platform/ProjectDescription.h"
+#include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,37 @@ TEST(TraceOptions, DefaultsLeaveEverythingToTheHeadlessWindowSystem) {
 }
 
 TEST(TraceOptions, EveryButtonOfTheProjectIsAClick) {
-    for (const char* click :
-         {"Form1.Command1", "Form1.Command2", "Form1.Command3", "Form1.Command4", "Form1.Command5",
-          "Form1.Command6", "Form1.Command7", "Form2.Command1", "Form2.Command2", "Form2.Command3"})
+    for (const test::ProjectButton& b : test::projectButtons()) {
+        const std::string click = std::string(b.form) + "." + b.name;
         EXPECT_EQ(parse({click}).outcome, ParsedArguments::Outcome::Run) << click;
+    }
+}
+
+// The usage and the help name the windows' size options and pictures as the
+// project has them, as the parser reads them.
+TEST(TraceOptions, HelpFollowsTheProjectsWindows) {
+    ProjectDescription project;
+    for (const char* name : {"Sketch", "Palette"})
+        project.forms.push_back(FormDescription{.name = name,
+                                                .caption = name,
+                                                .clientWidth = 3000,
+                                                .clientHeight = 1507,
+                                                .drawWidth = 1,
+                                                .buttons = {{.name = "Go", .caption = "Go"}}});
+    const std::string usage = usageLine(project);
+    EXPECT_NE(usage.find("linecircle-trace [--sketch WxH] [--palette WxH] [--state]"),
+              std::string::npos)
+        << usage;
+    const std::string help = helpText(project);
+    EXPECT_NE(help.find("\n  --sketch WxH   Sketch's client size in twips when it loads "
+                        "(default 3000x1500)\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("\n  --palette WxH  Palette's client size"), std::string::npos) << help;
+    EXPECT_NE(help.find("write DIR/Sketch.png and DIR/Palette.png:"), std::string::npos) << help;
+    EXPECT_EQ(help.find("--form1"), std::string::npos) << help;
+    EXPECT_EQ(parseArguments({"--palette", "10x10", "Sketch.Go"}, project).outcome,
+              ParsedArguments::Outcome::Run);
 }
 
 TEST(TraceOptions, HelpAndVersionWinOverWhatFollows) {

@@ -226,4 +226,10 @@ void Desktop::close(unsigned long window) {
     XSync(d, False);
 }
 
+void Desktop::killClient(unsigned long window) {
+    Display* d = dpy(display_);
+    XKillClient(d, window);
+    XSync(d, False);
+}
+
 } // namespace lc::test

@@ -61,6 +61,8 @@ public:
     void move(unsigned long window, QPoint to);
     // The WM_DELETE_WINDOW message a window manager sends for its close button.
     void close(unsigned long window);
+    // Has the server close the connection of the window's client, as xkill does.
+    void killClient(unsigned long window);
 
 private:
     std::string titleOf(unsigned long window);

@@ -2,28 +2,28 @@
 // (the ball, the sweep clear): it must end promptly, with its own status and
 // one line on stderr, not hang and not die by a signal.
 #include "platform/Program.h"
+#include "tests/x11/Desktop.h"
+#include "tests/x11/ProgramProcess.h"
 #include "tests/x11/XvfbServer.h"
+
+#include <QImage>
+#include <QPoint>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
-// Last: Xlib's macros (None, Bool) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-
-namespace lc {
+namespace lc::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -32,9 +32,9 @@ using namespace std::chrono_literals;
 // Form1 at 15 twips a pixel: button centres, the row of the ball's centre
 // (floor(3870 / 2) twips), and where the first hatching line (200 twips) is.
 constexpr int ButtonRowY = (3480 + 370 / 2) / 15;
-constexpr int HatchingButtonX = (4080 + 940 / 2) / 15;
-constexpr int SweepButtonX = (1680 + 730 / 2) / 15;
-constexpr int BallButtonX = (2400 + 730 / 2) / 15;
+constexpr QPoint HatchingButton((4080 + 940 / 2) / 15, ButtonRowY);
+constexpr QPoint SweepButton((1680 + 730 / 2) / 15, ButtonRowY);
+constexpr QPoint BallButton((2400 + 730 / 2) / 15, ButtonRowY);
 constexpr int BallRow = 1935 / 15;
 constexpr int FirstLineX = 200 / 15;
 constexpr int HatchRow = 100;
@@ -49,142 +49,111 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     return condition();
 }
 
-Window findTopLevel(Display* d, const char* title) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XFetchName(d, children[i], &name) && name && std::strcmp(name, title) == 0 &&
-                XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable)
-                found = children[i];
-            XFree(name);
-        }
-        XFree(children);
-    }
-    return found;
-}
-
-bool rowHasColor(Display* d, Window w, int y, unsigned long rgb, int from = 0, int to = -1) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a))
+// Whether row y of the window shows the colour (0xRRGGBB), between from and to.
+bool rowHasColor(Desktop& desktop, unsigned long window, int y, QRgb rgb, int from = 0,
+                 int to = -1) {
+    const QImage image = desktop.grab(window);
+    if (image.isNull() || y < 0 || y >= image.height())
         return false;
-    if (to < 0)
-        to = a.width;
-    XImage* row = XGetImage(d, w, from, y, unsigned(to - from), 1, AllPlanes, ZPixmap);
-    bool seen = false;
-    for (int x = 0; row && x < to - from && !seen; ++x)
-        seen = (XGetPixel(row, x, 0) & 0xFFFFFF) == rgb;
-    if (row)
-        XDestroyImage(row);
-    return seen;
+    to = to < 0 ? image.width() : std::min(to, image.width());
+    for (int x = std::max(from, 0); x < to; ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == rgb)
+            return true;
+    return false;
 }
 
-void click(Display* d, Window w, int x, int y) {
-    Window child;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(d, -1, rootX, rootY, CurrentTime);
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
-    XFlush(d);
-}
-
-// The program as a child process on the given display, stderr to a pipe.
-class Child {
+// A directory of its own for the toolkit's runtime files, which it warns about
+// on stderr when there is none.
+class RuntimeDirectory {
 public:
-    Child(const char* path, const std::string& display) {
-        char runtimeDir[] = "/tmp/linecircle-test-XXXXXX";
-        runtimeDir_ = mkdtemp(runtimeDir) ? runtimeDir : "";
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            // The toolkit warns about a missing one on stderr.
-            setenv("XDG_RUNTIME_DIR", runtimeDir_.c_str(), 1);
-            execl(path, path, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        stderr_ = fds[0];
+    RuntimeDirectory() {
+        char name[] = "/tmp/linecircle-test-XXXXXX";
+        if (mkdtemp(name))
+            path_ = name;
     }
-    ~Child() {
-        if (pid_ > 0 && !status_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (stderr_ >= 0)
-            close(stderr_);
-        if (!runtimeDir_.empty())
-            rmdir(runtimeDir_.c_str());
+    ~RuntimeDirectory() {
+        if (!path_.empty())
+            rmdir(path_.c_str());
     }
-    bool started() const { return pid_ > 0; }
-
-    // The wait status, if the process ended within the limit.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit) {
-        waitFor(
-            [&] {
-                int s = 0;
-                if (waitpid(pid_, &s, WNOHANG) == pid_)
-                    status_ = s;
-                return status_.has_value();
-            },
-            limit);
-        return status_;
-    }
-    std::string stderrText() {
-        std::string text;
-        char buffer[4096];
-        for (ssize_t n; (n = read(stderr_, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, std::size_t(n));
-        return text;
-    }
+    RuntimeDirectory(const RuntimeDirectory&) = delete;
+    RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+    const std::string& path() const { return path_; }
 
 private:
-    pid_t pid_ = -1;
-    int stderr_ = -1;
-    std::string runtimeDir_;
-    std::optional<int> status_;
+    std::string path_;
 };
+
+// The program on an X server of its own, as the user's session would start it.
+class OwnServer : public ::testing::Test {
+protected:
+    void startProgram() {
+        ASSERT_TRUE(server.running());
+        program.emplace(LINECIRCLE_PATH, std::vector<std::string>{},
+                        std::map<std::string, std::optional<std::string>>{
+                            {"DISPLAY", server.display()},
+                            {"QT_QPA_PLATFORM", "xcb"},
+                            {"XDG_RUNTIME_DIR", runtimeDir.path()}});
+        ASSERT_GT(program->pid(), 0);
+    }
+    // Form1 on the screen, its first exposes settled.
+    void waitForForm1(Desktop& desktop, unsigned long& form1) {
+        ASSERT_TRUE(desktop.connected());
+        const auto window = desktop.waitForWindow("Form1", 20s);
+        ASSERT_TRUE(window) << program->stderrText();
+        form1 = window->id;
+        std::this_thread::sleep_for(300ms);
+    }
+    std::string lostLine() const {
+        return "linecircle: lost the connection to the X display " + server.display() + "\n";
+    }
+
+    XvfbServer server;
+    RuntimeDirectory runtimeDir;
+    std::optional<ProgramProcess> program;
+};
+
+bool ballRolling(Desktop& desktop, unsigned long form1) {
+    desktop.click(form1, BallButton);
+    // The ball is on the screen: its routine runs for a good while yet.
+    return waitFor([&] { return rowHasColor(desktop, form1, BallRow, 0x008000); }, 10s);
+}
+
+bool sweepUnderWay(Desktop& desktop, unsigned long form1) {
+    const auto firstLine = [&] {
+        return rowHasColor(desktop, form1, HatchRow, 0x0000FF, FirstLineX - 2, FirstLineX + 3);
+    };
+    desktop.click(form1, HatchingButton);
+    if (!waitFor(firstLine, 10s))
+        return false;
+    desktop.click(form1, SweepButton);
+    // The sweep has cleared the first line: some 4800 of its lines are still to come.
+    return waitFor([&] { return !firstLine(); }, 10s);
+}
 
 // How a routine is started and seen to run, and how its server goes away.
 struct LossCase {
     const char* name;
     // Starts the routine on Form1; true once it is seen running.
-    std::function<bool(Display*, Window)> startAndSeeRunning;
+    std::function<bool(Desktop&, unsigned long form1)> startAndSeeRunning;
     // Stopped first, then killed: the program is then waiting for its
     // confirmation when the connection drops. Else asked to end (SIGTERM).
     bool killStopped;
     friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class LostDisplay : public ::testing::TestWithParam<LossCase> {};
+class LostDisplay : public OwnServer, public ::testing::WithParamInterface<LossCase> {};
 
 TEST_P(LostDisplay, TheServerGoingAwayMidRoutineEndsTheProgramWithItsOwnLine) {
     const LossCase& c = GetParam();
-    test::XvfbServer server;
-    ASSERT_TRUE(server.running());
-    const std::string display = server.display();
-    Child program(LINECIRCLE_PATH, display);
-    ASSERT_TRUE(program.started());
-
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    Window form1 = 0;
-    ASSERT_TRUE(waitFor([&] { return (form1 = findTopLevel(d, "Form1")) != 0; }, 20s));
-    std::this_thread::sleep_for(300ms); // the first exposes settle
-    const bool running = c.startAndSeeRunning(d, form1);
-    XCloseDisplay(d); // before the server goes, or our own Xlib would end this test
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    bool running = false;
+    {
+        // Gone before the server goes, or our own Xlib would end this test.
+        Desktop desktop(server.display());
+        unsigned long form1 = 0;
+        ASSERT_NO_FATAL_FAILURE(waitForForm1(desktop, form1));
+        running = c.startAndSeeRunning(desktop, form1);
+    }
     ASSERT_TRUE(running);
 
     if (c.killStopped) {
@@ -192,31 +161,12 @@ TEST_P(LostDisplay, TheServerGoingAwayMidRoutineEndsTheProgramWithItsOwnLine) {
         kill(server.pid(), SIGKILL);
     }
     server.stop();
-    const std::optional<int> status = program.waitForExit(10s);
-    ASSERT_TRUE(status) << "still running 10 s after the X server went away";
-    EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status);
-    ASSERT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), ExitLostDisplay);
-    EXPECT_EQ(program.stderrText(),
-              "linecircle: lost the connection to the X display " + display + "\n");
-}
-
-bool ballRolling(Display* d, Window form1) {
-    click(d, form1, BallButtonX, ButtonRowY);
-    // The ball is on the screen: its routine runs for a good while yet.
-    return waitFor([&] { return rowHasColor(d, form1, BallRow, 0x008000); }, 10s);
-}
-
-bool sweepUnderWay(Display* d, Window form1) {
-    const auto firstLine = [&] {
-        return rowHasColor(d, form1, HatchRow, 0x0000FF, FirstLineX - 2, FirstLineX + 3);
-    };
-    click(d, form1, HatchingButtonX, ButtonRowY);
-    if (!waitFor(firstLine, 10s))
-        return false;
-    click(d, form1, SweepButtonX, ButtonRowY);
-    // The sweep has cleared the first line: some 4800 of its lines are still to come.
-    return waitFor([&] { return !firstLine(); }, 10s);
+    const std::optional<ProcessEnd> end = program->waitForExit(10s);
+    ASSERT_TRUE(end) << "still running 10 s after the X server went away";
+    EXPECT_EQ(end->signal, 0) << "ended by signal " << end->signal;
+    ASSERT_TRUE(end->exited);
+    EXPECT_EQ(end->status, ExitLostDisplay);
+    EXPECT_EQ(program->stderrText(), lostLine());
 }
 
 INSTANTIATE_TEST_SUITE_P(MidRoutine, LostDisplay,
@@ -230,32 +180,27 @@ INSTANTIATE_TEST_SUITE_P(MidRoutine, LostDisplay,
 struct KillCase {
     const char* name;
     bool rolling; // the ball's routine runs when the connection goes
+    friend void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class KilledConnection : public ::testing::TestWithParam<KillCase> {};
+class KilledConnection : public OwnServer, public ::testing::WithParamInterface<KillCase> {};
 
 TEST_P(KilledConnection, EndsTheProgramWithTheLostDisplayStatus) {
-    test::XvfbServer server;
-    ASSERT_TRUE(server.running());
-    const std::string& display = server.display();
-    Child program(LINECIRCLE_PATH, display);
-    ASSERT_TRUE(program.started());
-    Display* d = XOpenDisplay(display.c_str());
-    ASSERT_NE(d, nullptr);
-    Window form1 = 0;
-    ASSERT_TRUE(waitFor([&] { return (form1 = findTopLevel(d, "Form1")) != 0; }, 20s));
-    std::this_thread::sleep_for(300ms);
-    if (GetParam().rolling)
-        ASSERT_TRUE(ballRolling(d, form1));
-    XKillClient(d, form1);
-    XSync(d, False);
-    XCloseDisplay(d);
-    const std::optional<int> status = program.waitForExit(10s);
-    ASSERT_TRUE(status) << "still running 10 s after its connection was closed";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), ExitLostDisplay);
-    EXPECT_EQ(program.stderrText(),
-              "linecircle: lost the connection to the X display " + display + "\n");
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    {
+        Desktop desktop(server.display());
+        unsigned long form1 = 0;
+        ASSERT_NO_FATAL_FAILURE(waitForForm1(desktop, form1));
+        if (GetParam().rolling) {
+            ASSERT_TRUE(ballRolling(desktop, form1));
+        }
+        desktop.killClient(form1);
+    }
+    const std::optional<ProcessEnd> end = program->waitForExit(10s);
+    ASSERT_TRUE(end) << "still running 10 s after its connection was closed";
+    ASSERT_TRUE(end->exited) << "ended by signal " << end->signal;
+    EXPECT_EQ(end->status, ExitLostDisplay);
+    EXPECT_EQ(program->stderrText(), lostLine());
 }
 
 INSTANTIATE_TEST_SUITE_P(Either, KilledConnection,
@@ -264,4 +209,4 @@ INSTANTIATE_TEST_SUITE_P(Either, KilledConnection,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-} // namespace lc
+} // namespace lc::test

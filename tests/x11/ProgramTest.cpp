@@ -1,24 +1,24 @@
 // The built program, started as a user starts it on a private X server with no
 // window manager, and driven only from outside: mouse and keyboard through
 // XTEST, the screen read back with XGetImage, windows closed with the message
-// a window manager's close button sends.
+// a window manager's close button sends. What each window should show is in
+// PatternChecks, the running program in RunningProgram.
 #include "tests/support/Pixels.h"
-#include "tests/x11/Desktop.h"
-#include "tests/x11/ProgramProcess.h"
+#include "tests/support/ProjectButtons.h"
+#include "tests/x11/PatternChecks.h"
+#include "tests/x11/RunningProgram.h"
 #include "tests/x11/ScreenGrab.h"
 #include "tests/x11/XvfbServer.h"
-
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <map>
 #include <set>
-#include <sstream>
 #include <thread>
 
 #include <poll.h>
@@ -30,437 +30,6 @@ namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-constexpr Color Background = Color::fromRgb(0xF0, 0xF0, 0xF0);
-constexpr Color Blue = Color::fromRgb(0, 0, 0xFF); // Form1's ForeColor
-constexpr Color Navy = Color::fromRgb(0, 0, 0x80);
-constexpr Color Green = Color::fromRgb(0, 0x80, 0);
-constexpr Color Red = Color::fromRgb(0xFF, 0, 0);
-
-// 15 twips a pixel: the designed 5000 x 3870 twips are 333 x 258 whole pixels,
-// and the program records 4995 x 3870 twips at load.
-constexpr double TwipsPerPixel = 15;
-constexpr int ClientWidth = 333;
-constexpr int ClientHeight = 258;
-constexpr double SavedWidth = 4995;
-constexpr double SavedHeight = 3870;
-constexpr int ButtonRowTop = 232; // 3480 twips
-constexpr QPoint Form2Aside(400, 0);
-
-double pixels(double twips) {
-    return twips / TwipsPerPixel;
-}
-double twipsAt(int pixel) {
-    return (pixel + 0.5) * TwipsPerPixel;
-}
-
-struct Button {
-    const char* form;
-    const char* name;
-    int left, top, width; // twips; every button is 370 high
-    int tabIndex;
-};
-constexpr int ButtonHeight = 370;
-
-constexpr Button Layout[] = {
-    {"Form1", "Command1", 4080, 3480, 940, 5}, {"Form1", "Command2", 3120, 3480, 970, 6},
-    {"Form1", "Command3", 1680, 3480, 730, 0}, {"Form1", "Command4", 2400, 3480, 730, 1},
-    {"Form1", "Command5", 840, 3480, 850, 2},  {"Form1", "Command6", 0, 3480, 820, 3},
-    {"Form1", "Command7", 2880, 240, 850, 4},  {"Form2", "Command1", 4080, 3480, 970, 0},
-    {"Form2", "Command2", 0, 3480, 850, 1},    {"Form2", "Command3", 2280, 3480, 850, 2},
-};
-
-const Button& buttonOf(const std::string& form, const std::string& name) {
-    for (const Button& b : Layout)
-        if (form == b.form && name == b.name)
-            return b;
-    throw std::invalid_argument("no button " + form + "." + name);
-}
-
-QPoint centreOf(const Button& b) {
-    return QPoint(int(pixels(b.left + b.width / 2.0)), int(pixels(b.top + ButtonHeight / 2.0)));
-}
-
-// The window's pixels with its buttons (and a pixel round them) painted over
-// in the background colour: what the patterns and clears are judged on.
-QImage withoutButtons(const QImage& image, const std::string& form) {
-    QImage out = image.copy();
-    QPainter p(&out);
-    for (const Button& b : Layout)
-        if (form == b.form)
-            p.fillRect(QRect(QPoint(int(std::floor(pixels(b.left))) - 1,
-                                    int(std::floor(pixels(b.top))) - 1),
-                             QPoint(int(std::ceil(pixels(b.left + b.width))) + 1,
-                                    int(std::ceil(pixels(b.top + ButtonHeight))) + 1)),
-                       QColor::fromRgb(Background.rgb()));
-    return out;
-}
-
-std::string hex(Color c) {
-    char s[8];
-    std::snprintf(s, sizeof s, "%06X", c.rgb() & 0xFFFFFF);
-    return s;
-}
-
-// --- What a pattern looks like ------------------------------------------------
-
-// Where the figures of a pattern cross one row (or column) of pixels, in one colour.
-struct Probe {
-    bool column = false;
-    int at = 0;
-    Color color;
-    std::vector<double> expected; // pixel positions along the line
-    int from = 0, to = -1;        // the part of the line looked at; -1: to its end
-};
-
-// Empty when the image passes, else what was expected and what was seen.
-using Check = std::function<std::string(const QImage&)>;
-
-std::string describe(const std::vector<double>& positions) {
-    std::ostringstream s;
-    s.precision(1);
-    s << std::fixed << positions.size() << " at";
-    for (double p : positions)
-        s << ' ' << p;
-    return s.str();
-}
-
-std::string check(const QImage& image, const Probe& p) {
-    constexpr double Tolerance = 1.6, Margin = 3;
-    const int length = p.column ? image.height() : image.width();
-    const int to = p.to < 0 ? length : std::min(p.to, length);
-    std::vector<double> seen;
-    int start = -1;
-    for (int i = p.from; i <= to; ++i) {
-        const bool on = i < to && (image.pixel(p.column ? p.at : i, p.column ? i : p.at) |
-                                   0xFF000000u) == p.color.rgb();
-        if (on && start < 0)
-            start = i;
-        if (!on && start >= 0) {
-            seen.push_back((start + i) / 2.0);
-            start = -1;
-        }
-    }
-    // Figures that touch the ends of the part looked at may or may not show:
-    // there an expected crossing is optional, and a seen one is not judged.
-    const auto within = [&](double x, double m) { return x >= p.from + m && x <= to - m; };
-    std::erase_if(seen, [&](double x) { return !within(x, Margin); });
-    std::vector<double> expected;
-    for (double x : p.expected)
-        if (within(x, Margin - Tolerance))
-            expected.push_back(x);
-    std::sort(expected.begin(), expected.end());
-    // Figures closer than the pen is wide show as one.
-    std::vector<double> merged;
-    for (double x : expected)
-        if (!merged.empty() && x - merged.back() < 4)
-            merged.back() = (merged.back() + x) / 2;
-        else
-            merged.push_back(x);
-    bool ok = true;
-    std::size_t i = 0, j = 0;
-    while (ok && (i < merged.size() || j < seen.size())) {
-        if (i < merged.size() && j < seen.size() && std::abs(merged[i] - seen[j]) <= Tolerance) {
-            ++i;
-            ++j;
-        } else if (i < merged.size() && (j == seen.size() || merged[i] < seen[j])) {
-            ok = !within(merged[i++], Margin + Tolerance);
-        } else {
-            ok = false;
-        }
-    }
-    if (ok)
-        return {};
-    std::ostringstream s;
-    s << (p.column ? "column " : "row ") << p.at << " (" << p.from << ".." << to << "), colour "
-      << hex(p.color) << ": expected crossings " << describe(merged) << "; seen " << describe(seen);
-    return s.str();
-}
-
-Check lines(const std::vector<Probe>& probes) {
-    return [probes](const QImage& image) {
-        std::string out;
-        for (const Probe& p : probes)
-            if (std::string f = check(image, p); !f.empty())
-                out += f + "\n";
-        return out;
-    };
-}
-
-Check blank(const std::string& form) {
-    return [form](const QImage& image) -> std::string {
-        const int other = countOther(withoutButtons(image, form), Background);
-        if (other == 0)
-            return {};
-        return "expected only background " + hex(Background) + " outside the buttons; " +
-               std::to_string(other) + " other pixels";
-    };
-}
-
-std::vector<double> multiples(double step, int first, int last) {
-    std::vector<double> out;
-    for (int i = first; i <= last; ++i)
-        out.push_back(pixels(step * i));
-    return out;
-}
-
-// Vertical lines 200 twips apart: 24 of them in 4995 twips.
-Check verticalHatching() {
-    const int n = int(std::floor(SavedWidth / 200));
-    std::vector<Probe> probes;
-    for (int row : {10, 100, 220})
-        probes.push_back({.at = row, .color = Blue, .expected = multiples(200, 1, n)});
-    return lines(probes);
-}
-
-Check horizontalHatching() {
-    const int n = int(std::floor(SavedHeight / 200));
-    std::vector<Probe> probes;
-    for (int column : {50, 300})
-        probes.push_back({.column = true,
-                          .at = column,
-                          .color = Blue,
-                          .expected = multiples(200, 1, n),
-                          .to = ButtonRowTop});
-    probes.push_back({.at = 100, .color = Blue}); // between two lines
-    return lines(probes);
-}
-
-// 34 parallel navy lines, line i from (200i - H/2, 0) to (200i, H) (left) or
-// from (200i - H/2, H) to (200i, 0) (right).
-Check diagonals(bool left) {
-    const int n = int(std::floor((SavedWidth + SavedHeight / 2) / 200));
-    std::vector<Probe> probes;
-    for (int row : {10, 100, 200}) {
-        Probe p{.at = row, .color = Navy};
-        const double y = twipsAt(row);
-        for (int i = 1; i <= n; ++i)
-            p.expected.push_back(
-                pixels(left ? 200.0 * i - SavedHeight / 2 + y / 2 : 200.0 * i - y / 2));
-        probes.push_back(p);
-    }
-    return lines(probes);
-}
-
-// 34 lines in ForeColor from (W/2, 100) to (150k, H - 300).
-Check fan() {
-    const int n = int(std::floor(SavedWidth / 150));
-    const double apexX = SavedWidth / 2, apexY = 100, endY = SavedHeight - 300;
-    std::vector<Probe> probes;
-    for (int row : {150, 225}) {
-        Probe p{.at = row, .color = Blue};
-        const double t = (twipsAt(row) - apexY) / (endY - apexY);
-        for (int k = 0; k <= n; ++k)
-            p.expected.push_back(pixels(apexX + (150.0 * k - apexX) * t));
-        probes.push_back(p);
-    }
-    return lines(probes);
-}
-
-// 13 green outlines with corners (150i, 150i) and (W - 150i, H - 150i).
-Check rectangles() {
-    Probe row{.at = 65, .color = Green};
-    Probe column{.column = true, .at = 166, .color = Green, .to = ButtonRowTop};
-    const double y = twipsAt(row.at), x = twipsAt(column.at);
-    for (int i = 1; i <= 13; ++i) {
-        const double a = 150.0 * i, right = SavedWidth - a, bottom = SavedHeight - a;
-        if (y >= std::min(a, bottom) && y <= std::max(a, bottom)) {
-            row.expected.push_back(pixels(a));
-            row.expected.push_back(pixels(right));
-        }
-        if (x >= std::min(a, right) && x <= std::max(a, right)) {
-            column.expected.push_back(pixels(a));
-            column.expected.push_back(pixels(bottom));
-        }
-    }
-    return lines({row, column});
-}
-
-// 13 red circles about (W/2, H/2), radii 150 to 1950; across the centre row
-// only from `from` on.
-Check circles(int from = 0) {
-    const double cx = SavedWidth / 2, cy = SavedHeight / 2;
-    std::vector<Probe> probes{{.at = 129, .color = Red, .from = from}, {.at = 220, .color = Red}};
-    Probe column{.column = true, .at = 250, .color = Red, .to = ButtonRowTop};
-    for (int i = 1; i <= 13; ++i) {
-        const double r = 150.0 * i;
-        for (Probe& p : probes) {
-            const double dy = twipsAt(p.at) - cy;
-            if (std::abs(dy) < r) {
-                p.expected.push_back(pixels(cx - std::sqrt(r * r - dy * dy)));
-                p.expected.push_back(pixels(cx + std::sqrt(r * r - dy * dy)));
-            }
-        }
-        const double dx = twipsAt(column.at) - cx;
-        if (std::abs(dx) < r) {
-            column.expected.push_back(pixels(cy - std::sqrt(r * r - dx * dx)));
-            column.expected.push_back(pixels(cy + std::sqrt(r * r - dx * dx)));
-        }
-    }
-    if (from == 0)
-        probes.push_back(column);
-    return lines(probes);
-}
-
-// The green ball, radius 150 twips, on the centre line y = 1935 (129 px).
-Check ballShown() {
-    return [](const QImage& image) -> std::string {
-        const QRect band(0, 129 - 14, ClientWidth, 29);
-        const int inBand = countColor(image, Green, band);
-        const int all = countColor(image, Green);
-        if (inBand > 0 && inBand == all)
-            return {};
-        return "expected the green ball on the centre line; " + std::to_string(inBand) +
-               " green pixels there, " + std::to_string(all - inBand) + " elsewhere";
-    };
-}
-
-// Where the ball's centre is, from its green pixels.
-int ballX(const QImage& image) {
-    int sum = 0, n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) | 0xFF000000u) == Green.rgb()) {
-                sum += x;
-                ++n;
-            }
-    return n ? sum / n : -1;
-}
-
-Check patternOf(const std::string& form, const std::string& button) {
-    if (form == "Form1") {
-        if (button == "Command1")
-            return verticalHatching();
-        if (button == "Command2")
-            return horizontalHatching();
-        if (button == "Command3" || button == "Command4")
-            return blank(form);
-        if (button == "Command5")
-            return diagonals(true);
-        if (button == "Command6")
-            return diagonals(false);
-        if (button == "Command7")
-            return fan();
-    } else {
-        if (button == "Command1")
-            return rectangles();
-        if (button == "Command2")
-            return circles();
-        if (button == "Command3")
-            return blank(form);
-    }
-    throw std::invalid_argument("no pattern for " + form + "." + button);
-}
-
-std::string testName() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    std::replace(name.begin(), name.end(), '/', '-');
-    return name;
-}
-
-std::string saved(const QImage& image, const std::string& what) {
-    return "screenshot: " + saveForInspection(image, testName() + "-" + what);
-}
-
-// --- The running program ----------------------------------------------------
-
-// What was seen while a window was watched.
-struct Watch {
-    QImage last;
-    std::string failure; // of the final check on `last`, empty when it passed
-    int shots = 0;
-    int during = 0; // shots for which the `during` check held
-    long ticks = 0; // processor time the program used meanwhile
-};
-
-class RunningProgram : public ::testing::Test {
-protected:
-    void start(const std::string& path = LINECIRCLE_PATH,
-               const std::vector<std::string>& args = {}) {
-        ASSERT_TRUE(desktop.connected());
-        // As a user starts it: no Qt platform chosen.
-        program.emplace(
-            path, args,
-            std::map<std::string, std::optional<std::string>>{{"QT_QPA_PLATFORM", std::nullopt}});
-        ASSERT_GT(program->pid(), 0);
-    }
-
-    void startAndWaitForWindows() {
-        ASSERT_NO_FATAL_FAILURE(start());
-        for (const char* title : {"Form1", "Form2"})
-            ASSERT_TRUE(desktop.waitForWindow(title, 10s))
-                << title << " did not appear; stderr: " << program->stderrText();
-        ASSERT_TRUE(program->waitUntilQuiet(10s));
-    }
-
-    unsigned long window(const std::string& form) {
-        const auto w = desktop.find(form);
-        return w ? w->id : 0;
-    }
-
-    // Form2 starts under Form1; move it beside it to see and click it.
-    void sideBySide() {
-        desktop.move(window("Form2"), Form2Aside);
-        ASSERT_TRUE(desktop.waitForWindow("Form2", 1s)); // still mapped
-        const auto moved = [&] { return desktop.find("Form2")->geometry.topLeft() == Form2Aside; };
-        for (auto until = Clock::now() + 2s; !moved() && Clock::now() < until;)
-            std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(moved());
-        program->waitUntilQuiet(5s);
-    }
-
-    void click(const std::string& form, const std::string& button) {
-        desktop.click(window(form), centreOf(buttonOf(form, button)));
-    }
-
-    // Grabs the window until `done` passes on what it shows and (untilQuiet) the
-    // program has used no processor time for a while, or until the bound passes.
-    Watch watch(const std::string& form, const Check& done, const Check& during = {},
-                std::chrono::milliseconds bound = 15s, long minTicks = 0, bool untilQuiet = true) {
-        Watch w;
-        const unsigned long id = window(form);
-        const long startTicks = program->cpuTicks();
-        long lastTicks = startTicks;
-        auto lastChange = Clock::now();
-        const auto deadline = Clock::now() + bound;
-        while (true) {
-            const long ticks = program->cpuTicks();
-            if (ticks != lastTicks) {
-                lastTicks = ticks;
-                lastChange = Clock::now();
-            }
-            w.last = desktop.grab(id);
-            ++w.shots;
-            if (during && !w.last.isNull() && during(w.last).empty())
-                ++w.during;
-            w.ticks = lastTicks - startTicks;
-            w.failure = w.last.isNull() ? "no picture of " + form : done(w.last);
-            if (w.ticks < minTicks)
-                w.failure += "\nthe program used " + std::to_string(w.ticks) +
-                             " ticks of processor time, expected at least " +
-                             std::to_string(minTicks);
-            const bool quiet =
-                !untilQuiet || Clock::now() - lastChange >= 150ms || !program->running();
-            if ((w.failure.empty() && quiet) || Clock::now() >= deadline)
-                return w;
-        }
-    }
-
-    // Clicks the buttons in turn, each time waiting for its pattern.
-    void draw(const std::string& form, const std::vector<std::string>& buttons) {
-        for (const std::string& b : buttons) {
-            click(form, b);
-            const Watch w = watch(form, patternOf(form, b));
-            ASSERT_EQ(w.failure, "")
-                << "after " << form << "." << b << "; " << saved(w.last, "prepare");
-        }
-    }
-
-    Desktop desktop;
-    std::optional<ProgramProcess> program;
-};
 
 // --- Start-up -----------------------------------------------------------------
 
@@ -526,16 +95,9 @@ TEST_P(Keyboard, AKeyRunsTheFocusedButton) {
     const KeyCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
     ASSERT_TRUE(desktop.waitForFocus(window("Form1"), 2s));
-    // The ball leaves nothing behind: it must be seen while it rolls.
-    const bool ball = std::string(c.runs) == "Command4";
     for (const auto& chord : c.keys)
         desktop.press(chord);
-    const Watch w =
-        watch("Form1", patternOf("Form1", c.runs), ball ? ballShown() : Check{}, 15s, c.minTicks);
-    EXPECT_EQ(w.failure, "") << saved(w.last, "after");
-    if (ball) {
-        EXPECT_GT(w.during, 0) << "no green ball seen in " << w.shots << " screenshots";
-    }
+    expectPattern("Form1", c.runs, c.minTicks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -589,28 +151,30 @@ TEST_P(Buttons, ClickedAtItsPlaceDrawsItsPattern) {
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
     ASSERT_NO_FATAL_FAILURE(sideBySide());
     ASSERT_NO_FATAL_FAILURE(draw(c.form, c.before));
-    const bool ball = std::string(c.form) == "Form1" && std::string(c.button) == "Command4";
     click(c.form, c.button);
-    const Watch w = watch(c.form, patternOf(c.form, c.button), ball ? ballShown() : Check{});
-    EXPECT_EQ(w.failure, "") << saved(w.last, "after");
-    if (ball) {
-        EXPECT_GT(w.during, 0) << "no green ball seen in " << w.shots << " screenshots";
-    }
+    expectPattern(c.form, c.button);
     // Each window draws on itself alone.
     const std::string other = std::string(c.form) == "Form1" ? "Form2" : "Form1";
     const QImage otherShot = desktop.grab(window(other));
     EXPECT_EQ(blank(other)(otherShot), "") << other << "; " << saved(otherShot, other);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllTen, Buttons,
-    ::testing::Values(ButtonCase{"Form1", "Command1"}, ButtonCase{"Form1", "Command2"},
-                      ButtonCase{"Form1", "Command3", {"Command5", "Command7"}},
-                      ButtonCase{"Form1", "Command4"}, ButtonCase{"Form1", "Command5"},
-                      ButtonCase{"Form1", "Command6"}, ButtonCase{"Form1", "Command7"},
-                      ButtonCase{"Form2", "Command1"}, ButtonCase{"Form2", "Command2"},
-                      ButtonCase{"Form2", "Command3", {"Command1", "Command2"}}),
-    [](const auto& info) { return std::string(info.param.form) + "_" + info.param.button; });
+// Every button of the program's description; the clears get something to clear first.
+std::vector<ButtonCase> everyButton() {
+    const std::map<std::string, std::vector<std::string>> drawnFirst = {
+        {"Form1.Command3", {"Command5", "Command7"}}, {"Form2.Command3", {"Command1", "Command2"}}};
+    std::vector<ButtonCase> out;
+    for (const ProjectButton& b : projectButtons()) {
+        const auto before = drawnFirst.find(std::string(b.form) + "." + b.name);
+        out.push_back({b.form, b.name,
+                       before == drawnFirst.end() ? std::vector<std::string>{} : before->second});
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTen, Buttons, ::testing::ValuesIn(everyButton()), [](const auto& info) {
+    return std::string(info.param.form) + "_" + info.param.button;
+});
 
 // --- Immediate drawing ----------------------------------------------------------
 
@@ -620,12 +184,12 @@ TEST_F(Immediate, TheBallIsSeenRollingWhileItsRoutineRuns) {
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
     click("Form1", "Command4");
     std::set<int> places; // ten pixels wide
-    const Watch w = watch("Form1", blank("Form1"), [&](const QImage& image) {
-        std::string failure = ballShown()(image);
-        if (failure.empty())
-            places.insert(ballX(image) / 10);
-        return failure;
-    });
+    const Watch w = watch("Form1", blank("Form1"), {.during = [&](const QImage& image) {
+                              std::string failure = ballShown()(image);
+                              if (failure.empty())
+                                  places.insert(ballX(image) / 10);
+                              return failure;
+                          }});
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
     EXPECT_GE(places.size(), 3u) << "the ball was seen in " << w.during << " of " << w.shots
                                  << " screenshots, at " << places.size() << " places";
@@ -650,7 +214,7 @@ TEST_F(Immediate, TheSweepClearIsSeenPartWay) {
                    : "left part not background";
     };
     click("Form1", "Command3");
-    const Watch w = watch("Form1", blank("Form1"), partWay);
+    const Watch w = watch("Form1", blank("Form1"), {.during = partWay});
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
     EXPECT_GT(w.during, 0) << "in " << w.shots << " screenshots none showed the sweep part-way";
 }
@@ -687,7 +251,7 @@ TEST_P(NotRetained, ACoveredRegionComesBackAsBackgroundAndTheRestStays) {
                       : std::string()) +
                c.stillThere(image);
     };
-    const Watch w = watch(c.form, uncovered, {}, 5s);
+    const Watch w = watch(c.form, uncovered, {.bound = 5s});
     EXPECT_EQ(w.failure, "") << saved(w.last, "uncovered");
 }
 
@@ -707,15 +271,16 @@ using Queueing = RunningProgram;
 TEST_F(Queueing, AClickWhileTheBallRollsRunsOnlyAfterIt) {
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
     click("Form1", "Command4");
-    const Watch rolling = watch("Form1", ballShown(), {}, 5s, 0, false);
+    const Watch rolling = watch("Form1", ballShown(), {.bound = 5s, .untilQuiet = false});
     ASSERT_EQ(rolling.failure, "") << saved(rolling.last, "rolling");
     click("Form1", "Command1");
     // Every screenshot from the click on, in order: did it show the ball, any blue?
     std::vector<std::pair<bool, int>> seen;
-    const Watch w = watch("Form1", verticalHatching(), [&](const QImage& image) {
-        seen.emplace_back(ballShown()(image).empty(), countColor(image, Blue));
-        return std::string();
-    });
+    const Watch w =
+        watch("Form1", verticalHatching(), {.during = [&](const QImage& image) {
+                  seen.emplace_back(ballShown()(image).empty(), countColor(image, Blue));
+                  return std::string();
+              }});
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
     int lastBall = -1, firstBlue = -1;
     for (int i = 0; i < int(seen.size()); ++i) {

@@ -9,10 +9,9 @@
 
 namespace lc::test {
 
-Status ProbingBackend::onCall(const Call& call) {
+void ProbingBackend::onCall(const Call& call) {
     if (probe)
         probe(call);
-    return QtBackend::onCall(call);
 }
 
 void RunningForms::SetUp() {

@@ -18,7 +18,7 @@ namespace lc::test {
 class ProbingBackend : public QtBackend {
 public:
     std::function<void(const Call&)> probe;
-    Status onCall(const Call& call) override;
+    void onCall(const Call& call) override;
 };
 
 // The program's two windows started in this process on real windows, Form1

@@ -1,28 +1,14 @@
 #include "ScreenGrab.h"
 
+#include "tests/x11/Desktop.h"
+
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace lc::test {
 
 QImage grabWindow(std::uintptr_t window) {
-    Display* d = XOpenDisplay(nullptr);
-    if (!d)
-        return {};
-    XWindowAttributes a;
-    QImage out;
-    if (XGetWindowAttributes(d, window, &a)) {
-        XImage* xi = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (xi) {
-            out = QImage(a.width, a.height, QImage::Format_RGB32);
-            for (int y = 0; y < a.height; ++y)
-                for (int x = 0; x < a.width; ++x)
-                    out.setPixel(x, y, 0xFF000000u | (XGetPixel(xi, x, y) & 0xFFFFFF));
-            XDestroyImage(xi);
-        }
-    }
-    XCloseDisplay(d);
-    return out;
+    Desktop desktop;
+    return desktop.connected() ? desktop.grab(window) : QImage();
 }
 
 CoveringWindow::CoveringWindow(int x, int y, int width, int height) {

@@ -6,7 +6,8 @@
 
 namespace lc::test {
 
-// What the X server shows of a window now, read over a connection of our own.
+// What the X server shows of a window now, read over a connection of our own
+// (Desktop::grab); null if it is not mapped.
 QImage grabWindow(std::uintptr_t window);
 
 // A plain window of another client mapped over a screen rectangle, and taken

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Color.h"
-#include "RuntimeError.h"
+#include "core/Color.h"
+#include "core/RuntimeError.h"
 
 #include <cstdint>
 

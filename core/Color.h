@@ -26,7 +26,4 @@ struct Color {
 // The background every window has when its description sets none.
 inline constexpr Color DefaultBackColor = Color::fromRgb(240, 240, 240);
 
-// Entry n of the standard 16-colour palette. Raises InvalidArgument outside 0..15.
-Color PaletteColor(int n);
-
 } // namespace lc

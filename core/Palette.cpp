@@ -1,6 +1,6 @@
-#include "Color.h"
+#include "Palette.h"
 
-#include "RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <array>
 

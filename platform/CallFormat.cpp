@@ -1,9 +1,9 @@
-#include "TraceFormat.h"
+#include "CallFormat.h"
 
 #include <charconv>
 #include <cstdio>
 
-namespace lc::trace {
+namespace lc {
 
 namespace {
 
@@ -14,7 +14,9 @@ std::string join(const char* form, const std::string& rest) {
     return std::string(form) + " " + rest;
 }
 
-std::string argsOf(const CallArgs& args) {
+} // namespace
+
+std::string formatArgs(const CallArgs& args) {
     const auto n = formatNumber;
     return std::visit(
         Overloaded{
@@ -34,8 +36,6 @@ std::string argsOf(const CallArgs& args) {
         },
         args);
 }
-
-} // namespace
 
 std::string formatNumber(float value) {
     char buffer[32];
@@ -68,11 +68,11 @@ std::string formatEntry(const Event& event) {
 }
 
 std::string formatEntry(const Call& call) {
-    return join(call.form, argsOf(call.args));
+    return join(call.form, formatArgs(call.args));
 }
 
 std::string formatEntry(const std::variant<Event, Call>& entry) {
     return std::visit([](const auto& e) { return formatEntry(e); }, entry);
 }
 
-} // namespace lc::trace
+} // namespace lc

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "surface/RuntimeError.h"
+#include "core/RuntimeError.h"
 
 #include <cstdint>
 
 namespace lc {
 
-// The counting wait on any counter: set it to 1, then, for a count of 1 or
+// The counting wait, on any counter: set it to 1, then, for a count of 1 or
 // more, add 1 and store it until it exceeds the count (count additions). An
 // addition past the 32-bit range raises Overflow instead of wrapping. Each step
 // reads and stores the counter through Counter, so a volatile counter keeps
 // every step in the generated code.
-template <typename Counter> void CountSteps(Counter& counter, std::int32_t count) {
+template <typename Counter> void Pause(Counter& counter, std::int32_t count) {
     counter = 1;
     if (count < 1)
         return;

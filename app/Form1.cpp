@@ -1,15 +1,15 @@
-#include "app/Form1.h"
+#include "Form1.h"
+
 #include "app/Form2.h"
-#include "patterns/Numbers.h"
 #include "platform/Runtime.h"
 
 namespace lc {
 
 Status Form1::Pause(std::int32_t& count) {
     const std::int32_t n = count; // read once, never written
-    if (enter(PauseCall{n}) != Status::Ok)
+    if (admitCall(PauseCall{n}) != Status::Ok)
         return Status::Failed;
-    CountingWait(state_, n);
+    lc::Pause(state_, n);
     return Status::Ok;
 }
 
@@ -21,14 +21,6 @@ void Form1::Load() {
     state_.SavedWidth = value;
     Check(ScaleHeight(value), "ScaleHeight");
     state_.SavedHeight = value;
-}
-
-void Form2::Load() {
-    float value = 0;
-    Check(ScaleWidth(value), "ScaleWidth");
-    state_.SavedWidth = value;
-    Check(ScaleHeight(value), "ScaleHeight");
-    state_.SavedHeight = ToInteger16(value);
 }
 
 } // namespace lc
