@@ -6,6 +6,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,9 @@ void EndOnLostDisplay() {
 
 int RunProgram(int argc, char** argv, const ProjectDescription& project,
                std::optional<std::uint64_t> failAt) {
+    // A write to a display server that has gone raises SIGPIPE, which would end
+    // the program by a signal before the lost connection is noticed and reported.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::optional<std::string> platform = chosenPlatform(argc, argv);
     // Wayland's repaint path is far slower for immediate drawing; X11 (XWayland
     // on a Wayland desktop) unless the user chose otherwise.
