@@ -49,12 +49,10 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
 FormWindow::~FormWindow() = default;
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
-    const QFont font = buttonFont();
     std::vector<const ButtonDescription*> order;
     for (const ButtonDescription& b : d.buttons) {
         auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
-        button->setFont(font);
         button->setAutoDefault(false);
         ButtonKeys::install(button);
         button->setGeometry(buttonRect(b, mapping_));
@@ -168,6 +166,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     // Qt answers an expose from its own backing store, which still holds the
     // drawing; what the window system repaints must come back as background.
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // The captions' face is chosen when they are first painted: asking the
+        // font database fills it, which the toolkit defers to its first text
+        // too, so a window shows no later for it.
+        if (!captionsResolved_) {
+            captionsResolved_ = true;
+            const QFont font = buttonFont();
+            for (QPushButton* b : tabOrder_)
+                b->setFont(font);
+        }
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
         const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
