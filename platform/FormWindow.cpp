@@ -39,10 +39,10 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     const double dpr = mapping_.devicePixelRatio();
     for (const QPushButton* b : tabOrder_) {
         const QRect r = b->geometry();
-        buttonsDevice_ +=
+        buttonsDevice_.push_back(
             QRect(QPoint(int(std::lround(r.left() * dpr)), int(std::lround(r.top() * dpr))),
                   QPoint(int(std::lround((r.right() + 1) * dpr)) - 1,
-                         int(std::lround((r.bottom() + 1) * dpr)) - 1));
+                         int(std::lround((r.bottom() + 1) * dpr)) - 1)));
     }
 }
 
@@ -133,11 +133,7 @@ void FormWindow::flush(const QRect& deviceRect) {
     // Before its first expose the window shows nothing; the expose paints it all.
     if (deviceRect.isEmpty() || !windowHandle()->isExposed())
         return;
-    // Most figures miss the buttons; those spare the region arithmetic.
-    const QRegion visible = buttonsDevice_.intersects(deviceRect)
-                                ? QRegion(deviceRect) - buttonsDevice_
-                                : QRegion(deviceRect);
-    presenter().present(surface_.pixels(), visible);
+    presenter().present(surface_.pixels(), uncovered(deviceRect, buttonsDevice_));
 }
 
 void FormWindow::confirm() {
