@@ -39,22 +39,20 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     const double dpr = mapping_.devicePixelRatio();
     for (const QPushButton* b : tabOrder_) {
         const QRect r = b->geometry();
-        buttonsDevice_ +=
+        buttonsDevice_.push_back(
             QRect(QPoint(int(std::lround(r.left() * dpr)), int(std::lround(r.top() * dpr))),
                   QPoint(int(std::lround((r.right() + 1) * dpr)) - 1,
-                         int(std::lround((r.bottom() + 1) * dpr)) - 1));
+                         int(std::lround((r.bottom() + 1) * dpr)) - 1)));
     }
 }
 
 FormWindow::~FormWindow() = default;
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
-    const QFont font = buttonFont();
     std::vector<const ButtonDescription*> order;
     for (const ButtonDescription& b : d.buttons) {
         auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
-        button->setFont(font);
         button->setAutoDefault(false);
         ButtonKeys::install(button);
         button->setGeometry(buttonRect(b, mapping_));
@@ -135,11 +133,7 @@ void FormWindow::flush(const QRect& deviceRect) {
     // Before its first expose the window shows nothing; the expose paints it all.
     if (deviceRect.isEmpty() || !windowHandle()->isExposed())
         return;
-    // Most figures miss the buttons; those spare the region arithmetic.
-    const QRegion visible = buttonsDevice_.intersects(deviceRect)
-                                ? QRegion(deviceRect) - buttonsDevice_
-                                : QRegion(deviceRect);
-    presenter().present(surface_.pixels(), visible);
+    presenter().present(surface_.pixels(), uncovered(deviceRect, buttonsDevice_));
 }
 
 void FormWindow::confirm() {
@@ -168,6 +162,15 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
     // Qt answers an expose from its own backing store, which still holds the
     // drawing; what the window system repaints must come back as background.
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // The captions' face is chosen when they are first painted: asking the
+        // font database fills it, which the toolkit defers to its first text
+        // too, so a window shows no later for it.
+        if (!captionsResolved_) {
+            captionsResolved_ = true;
+            const QFont font = buttonFont();
+            for (QPushButton* b : tabOrder_)
+                b->setFont(font);
+        }
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
         const QRegion exposed = static_cast<QExposeEvent*>(event)->region();

@@ -53,7 +53,8 @@ private:
     Surface surface_;
     std::vector<QPushButton*> tabOrder_;
     std::unique_ptr<Presenter> presenter_; // made at the first figure
-    QRegion buttonsDevice_;                // what the buttons cover, device pixels
+    std::vector<QRect> buttonsDevice_;     // what the buttons cover, device pixels
+    bool captionsResolved_ = false;        // the buttons have their face (at the first expose)
 };
 
 } // namespace lc

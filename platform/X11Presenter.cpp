@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QWindow>
 
+#include <cerrno>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -135,6 +138,46 @@ void X11Presenter::openSharedMemory(QSize size) {
     shared_ = static_cast<std::uint8_t*>(memory);
     sharedSegment_ = segment;
     sharedSize_ = size;
+    shmOpcode_ = shm->major_opcode;
+}
+
+// xcb asks for the socket back before it writes a request of its own (a
+// confirmation's); nothing of ours waits to be written, so it is free at once.
+void X11Presenter::returnSocket(void* closure) {
+    static_cast<X11Presenter*>(closure)->ownsSocket_ = false;
+}
+
+// The figures' requests are written to the socket directly: xcb would poll it
+// before every write, a system call as dear as the write itself. The socket is
+// taken from xcb just after a request with a reply (the last confirmation, or
+// the segment's attachment), and fewer than 65536 requests go out before the
+// next one, so xcb keeps reading the sequence numbers right.
+void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int requests) {
+    if (!ownsSocket_) {
+        std::uint64_t sent = 0;
+        if (!xcb_take_socket(connection_, returnSocket, this, 0, &sent))
+            EndOnLostDisplay();
+        ownsSocket_ = true;
+    }
+    const int fd = xcb_get_file_descriptor(connection_);
+    while (size > 0) {
+        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            bytes += n;
+            size -= std::size_t(n);
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // A server that does not read (stopped, busy): wait until it does.
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, -1) < 0 && errno != EINTR)
+                EndOnLostDisplay();
+            if (p.revents & (POLLERR | POLLHUP))
+                EndOnLostDisplay();
+        } else if (n < 0 && errno != EINTR) {
+            EndOnLostDisplay();
+        }
+    }
+    // Counts the requests in xcb's sequence; nothing more is written.
+    xcb_writev(connection_, nullptr, 0, std::uint64_t(requests));
 }
 
 bool X11Presenter::direct(QSize imageSize) {
@@ -166,11 +209,25 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
         for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
             format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out, false);
     }
-    xcb_shm_put_image(
-        connection_, window_, gc_, std::uint16_t(sharedSize_.width()),
-        std::uint16_t(sharedSize_.height()), std::uint16_t(rect.left()), std::uint16_t(rect.top()),
-        std::uint16_t(rect.width()), std::uint16_t(rect.height()), std::int16_t(rect.left()),
-        std::int16_t(rect.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, sharedSegment_, 0);
+    xcb_shm_put_image_request_t request{};
+    request.major_opcode = shmOpcode_;
+    request.minor_opcode = XCB_SHM_PUT_IMAGE;
+    request.length = sizeof request / 4;
+    request.drawable = window_;
+    request.gc = gc_;
+    request.total_width = std::uint16_t(sharedSize_.width());
+    request.total_height = std::uint16_t(sharedSize_.height());
+    request.src_x = std::uint16_t(rect.left());
+    request.src_y = std::uint16_t(rect.top());
+    request.src_width = std::uint16_t(rect.width());
+    request.src_height = std::uint16_t(rect.height());
+    request.dst_x = std::int16_t(rect.left());
+    request.dst_y = std::int16_t(rect.top());
+    request.depth = depth_;
+    request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
+    request.shmseg = sharedSegment_;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
+    requests_.insert(requests_.end(), bytes, bytes + sizeof request);
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {
@@ -254,8 +311,12 @@ void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
             waitForToolkit();
             toolkitPainted_ = false;
         }
+        requests_.clear();
         for (const QRect& r : deviceRegion)
             put(image, r.intersected(image.rect()));
+        if (!requests_.empty())
+            send(requests_.data(), requests_.size(),
+                 int(requests_.size() / sizeof(xcb_shm_put_image_request_t)));
         xcb_flush(connection_);
     } else if (repaint_) {
         repaint_(deviceRegion);

@@ -57,6 +57,8 @@ private:
     void openSharedMemory(QSize imageSize);
     void put(const QImage& image, const QRect& rect);
     void putShared(const QImage& image, const QRect& rect);
+    static void returnSocket(void* closure);
+    void send(const std::uint8_t* bytes, std::size_t size, int requests);
     void waitForToolkit();
     void roundTrip(xcb_connection_t* connection);
     void discardEvents();
@@ -76,6 +78,9 @@ private:
     std::uint8_t* shared_ = nullptr; // the window's pixels, image-sized, in the format
     std::uint32_t sharedSegment_ = 0;
     QSize sharedSize_;
+    std::uint8_t shmOpcode_ = 0;
+    std::vector<std::uint8_t> requests_; // a figure's shared-memory requests, sent at once
+    bool ownsSocket_ = false;            // its write side taken from xcb
     ConfirmationPolicy policy_;
     // Since the toolkit's requests were last known drawn; it may have painted
     // before this object was made.

@@ -1,3 +1,4 @@
+#include "platform/ButtonGeometry.h"
 #include "platform/X11Presenter.h"
 #include "tests/support/Pixels.h"
 #include "tests/x11/RunningForms.h"
@@ -190,6 +191,15 @@ TEST_F(RealWindow, FiguresStayUnderTheButtons) {
         EXPECT_EQ(before.copy(inside), after.copy(inside))
             << b->objectName().toStdString() << " " << test::saveForInspection(after, "buttons");
     }
+}
+
+// The face is given when the window is first exposed, before its buttons paint.
+TEST_F(RealWindow, AnExposedWindowsButtonsHaveTheCaptionFace) {
+    ASSERT_TRUE(form1->windowHandle()->isExposed());
+    const QFont face = buttonFont();
+    for (const QPushButton* b : form1->findChildren<QPushButton*>())
+        EXPECT_EQ(b->font(), face)
+            << b->objectName().toStdString() << " has " << b->font().toString().toStdString();
 }
 
 TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
