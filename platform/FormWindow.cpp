@@ -6,6 +6,7 @@
 #include "platform/ProjectDescription.h"
 #include "platform/ToolkitPresenter.h"
 #include "platform/X11Presenter.h"
+#include "platform/X11WindowWatch.h"
 
 #include <QEvent>
 #include <QExposeEvent>
@@ -36,6 +37,8 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
+    // Destroyed by another client: closed, as if by its close button.
+    X11WindowWatch::watch(std::uint32_t(winId()), this, [this] { close(); });
     const double dpr = mapping_.devicePixelRatio();
     for (const QPushButton* b : tabOrder_) {
         const QRect r = b->geometry();
@@ -46,7 +49,9 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     }
 }
 
-FormWindow::~FormWindow() = default;
+FormWindow::~FormWindow() {
+    X11WindowWatch::forget(std::uint32_t(winId()));
+}
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     std::vector<const ButtonDescription*> order;

@@ -232,4 +232,10 @@ void Desktop::killClient(unsigned long window) {
     XSync(d, False);
 }
 
+void Desktop::destroy(unsigned long window) {
+    Display* d = dpy(display_);
+    XDestroyWindow(d, window);
+    XSync(d, False);
+}
+
 } // namespace lc::test

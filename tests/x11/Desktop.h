@@ -63,6 +63,8 @@ public:
     void close(unsigned long window);
     // Has the server close the connection of the window's client, as xkill does.
     void killClient(unsigned long window);
+    // As a hostile or careless client may: the window is destroyed under its owner.
+    void destroy(unsigned long window);
 
 private:
     std::string titleOf(unsigned long window);

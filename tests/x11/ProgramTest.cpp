@@ -328,6 +328,49 @@ INSTANTIATE_TEST_SUITE_P(Either, Closing,
                                            CloseCase{"Form2", "Form1", "Command1"}),
                          [](const auto& info) { return std::string(info.param.first) + "First"; });
 
+// Another client destroys one window, perhaps while its routine runs: that
+// window counts as closed; the other still works, and closing it ends the program.
+struct DestroyCase {
+    const char* destroyed;
+    const char* running; // a button of the destroyed window whose routine runs, or nullptr
+    const char* other;
+    const char* button; // of the other window, still working
+    friend void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.destroyed; }
+};
+
+class Destroyed : public RunningProgram, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(Destroyed, AWindowDestroyedByAnotherClientCountsAsClosed) {
+    const DestroyCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
+    ASSERT_NO_FATAL_FAILURE(sideBySide());
+    if (c.running) {
+        click(c.destroyed, c.running);
+        const Watch rolling = watch(c.destroyed, ballShown(), {}, 5s, 0, false);
+        ASSERT_EQ(rolling.failure, "") << saved(rolling.last, "rolling");
+    }
+    desktop.destroy(window(c.destroyed));
+    ASSERT_TRUE(desktop.waitUntilGone(c.destroyed, 5s));
+    ASSERT_TRUE(program->waitUntilQuiet(10s));
+    ASSERT_TRUE(program->running()) << "the program ended with " << c.other << " still open";
+    ASSERT_NO_FATAL_FAILURE(draw(c.other, {c.button}));
+    desktop.close(window(c.other));
+    const auto end = program->waitForExit(10s);
+    ASSERT_TRUE(end) << "the program still runs with one window destroyed and the other closed";
+    EXPECT_TRUE(end->exited) << "killed by signal " << end->signal;
+    EXPECT_EQ(end->status, 0) << program->stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherWindow, Destroyed,
+    ::testing::Values(DestroyCase{"Form1", nullptr, "Form2", "Command2"},
+                      DestroyCase{"Form2", nullptr, "Form1", "Command1"},
+                      // The ball's routine goes on drawing into a window that is gone.
+                      DestroyCase{"Form1", "Command4", "Form2", "Command1"}),
+    [](const auto& info) {
+        return std::string(info.param.destroyed) + (info.param.running ? "WhileItsBallRolls" : "");
+    });
+
 // --- Run-time error -------------------------------------------------------------
 
 struct ErrorCase {
