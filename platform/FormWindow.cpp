@@ -126,7 +126,10 @@ Presenter& FormWindow::presenter() {
                 logical += toLogical(r);
             repaint(logical);
         };
-        presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
+        // Straight to the X window only at its own resolution: an image bounded
+        // to fewer pixels is scaled up by the toolkit's painting.
+        if (mapping_.devicePixelRatio() == windowHandle()->devicePixelRatio())
+            presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
         if (!presenter_)
             presenter_ = std::make_unique<ToolkitPresenter>(byToolkit);
     }

@@ -238,4 +238,16 @@ void Desktop::destroy(unsigned long window) {
     XSync(d, False);
 }
 
+void Desktop::setResources(const std::string& resources) {
+    Display* d = dpy(display_);
+    const Atom property = XInternAtom(d, "RESOURCE_MANAGER", False);
+    if (resources.empty())
+        XDeleteProperty(d, DefaultRootWindow(d), property);
+    else
+        XChangeProperty(d, DefaultRootWindow(d), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        int(resources.size()));
+    XSync(d, False);
+}
+
 } // namespace lc::test

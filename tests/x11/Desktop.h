@@ -63,6 +63,8 @@ public:
     void close(unsigned long window);
     // Has the server close the connection of the window's client, as xkill does.
     void killClient(unsigned long window);
+    // The resources every X client reads at start (what xrdb sets), or none.
+    void setResources(const std::string& resources);
     // As a hostile or careless client may: the window is destroyed under its owner.
     void destroy(unsigned long window);
 
