@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -21,6 +22,11 @@
 namespace lc {
 
 namespace {
+bool exposeLosesPixels() {
+    static const bool loses = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return loses;
+}
+
 QSize deviceSize(QSize logical, double dpr) {
     return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
 }
@@ -183,7 +189,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         QT_WARNING_DISABLE_DEPRECATED
         const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
         QT_WARNING_POP
-        if (!exposed.isEmpty()) {
+        // A Wayland compositor keeps each window's last picture: its exposes
+        // (one at every change of the active window) lose nothing, and
+        // clearing there would erase what a routine drew just before.
+        if (!exposed.isEmpty() && exposeLosesPixels()) {
             surface_.clear(toDevice(exposed));
             update(exposed);
         }

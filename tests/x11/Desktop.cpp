@@ -164,6 +164,12 @@ void Desktop::click(unsigned long window, QPoint at, std::chrono::milliseconds h
     XSync(d, False);
 }
 
+void Desktop::movePointer(QPoint at) {
+    Display* d = dpy(display_);
+    XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
+    XSync(d, False);
+}
+
 void Desktop::press(const std::vector<std::string>& keys) {
     Display* d = dpy(display_);
     std::vector<KeyCode> codes;

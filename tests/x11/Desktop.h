@@ -47,6 +47,8 @@ public:
     // down for `hold` between press and release.
     void click(unsigned long window, QPoint at,
                std::chrono::milliseconds hold = std::chrono::milliseconds(0));
+    // Moves the pointer to a point of the screen, pressing nothing.
+    void movePointer(QPoint onScreen);
     // Presses and releases the keys in order, then releases them in reverse
     // (a chord such as Shift+Tab); keys are X keysym names.
     void press(const std::vector<std::string>& keys);
