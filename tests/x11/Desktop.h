@@ -34,6 +34,12 @@ public:
 
     // Mapped top-level windows, bottom of the stack first.
     std::vector<TopWindow> windows();
+    // The windows a window manager manages (its _NET_CLIENT_LIST): the
+    // program's own windows, inside the manager's frames.
+    std::vector<TopWindow> managedWindows();
+    std::optional<TopWindow> findManaged(const std::string& title);
+    // A window manager that follows the desktop conventions has started.
+    bool windowManagerRunning();
     std::optional<TopWindow> find(const std::string& title);
     std::optional<TopWindow> waitForWindow(const std::string& title,
                                            std::chrono::milliseconds bound);
@@ -67,6 +73,9 @@ public:
     void killClient(unsigned long window);
     // The resources every X client reads at start (what xrdb sets), or none.
     void setResources(const std::string& resources);
+    // What a pager or task bar sends: the window manager is asked to close it
+    // (it then sends WM_DELETE_WINDOW itself).
+    void closeByWindowManager(unsigned long window);
     // As a hostile or careless client may: the window is destroyed under its owner.
     void destroy(unsigned long window);
 
