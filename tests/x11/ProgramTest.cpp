@@ -30,6 +30,7 @@ namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // --- Start-up -----------------------------------------------------------------
 
@@ -346,7 +347,7 @@ TEST_P(Destroyed, AWindowDestroyedByAnotherClientCountsAsClosed) {
     ASSERT_NO_FATAL_FAILURE(sideBySide());
     if (c.running) {
         click(c.destroyed, c.running);
-        const Watch rolling = watch(c.destroyed, ballShown(), {}, 5s, 0, false);
+        const Watch rolling = watch(c.destroyed, ballShown(), {.bound = 5s, .untilQuiet = false});
         ASSERT_EQ(rolling.failure, "") << saved(rolling.last, "rolling");
     }
     desktop.destroy(window(c.destroyed));

@@ -30,6 +30,13 @@ template <typename F> bool waitFor(F&& condition, std::chrono::milliseconds boun
     return condition();
 }
 
+std::string titles(const std::vector<TopWindow>& windows) {
+    std::string out;
+    for (const TopWindow& w : windows)
+        out += (out.empty() ? "\"" : ", \"") + w.title + "\"";
+    return out;
+}
+
 struct Order {
     const char* first;
     const char* second;
@@ -53,7 +60,9 @@ TEST_P(UnderAWindowManager, ClosingEachWindowThroughItEndsTheProgramWithZero) {
     ProgramProcess program(LINECIRCLE_PATH, {}, env);
     for (const char* title : {"Form1", "Form2"})
         ASSERT_TRUE(waitFor([&] { return desktop.findManaged(title).has_value(); }, 10s))
-            << title << " is not managed; " << program.stderrText() << wm.stderrText();
+            << title << " is not managed (managed: " << titles(desktop.managedWindows())
+            << "; on the screen: " << titles(desktop.windows()) << "); " << program.stderrText()
+            << wm.stderrText();
     ASSERT_TRUE(program.waitUntilQuiet(10s));
     desktop.closeByWindowManager(desktop.findManaged(o.first)->id);
     ASSERT_TRUE(waitFor([&] { return !desktop.findManaged(o.first); }, 5s))
