@@ -6,9 +6,11 @@
 #include "platform/ProjectDescription.h"
 #include "platform/ToolkitPresenter.h"
 #include "platform/X11Presenter.h"
+#include "platform/X11WindowWatch.h"
 
 #include <QEvent>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -20,6 +22,11 @@
 namespace lc {
 
 namespace {
+bool exposeLosesPixels() {
+    static const bool loses = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return loses;
+}
+
 QSize deviceSize(QSize logical, double dpr) {
     return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
 }
@@ -36,6 +43,8 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
+    // Destroyed by another client: closed, as if by its close button.
+    X11WindowWatch::watch(std::uint32_t(winId()), this, [this] { close(); });
     const double dpr = mapping_.devicePixelRatio();
     for (const QPushButton* b : tabOrder_) {
         const QRect r = b->geometry();
@@ -46,7 +55,9 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, con
     }
 }
 
-FormWindow::~FormWindow() = default;
+FormWindow::~FormWindow() {
+    X11WindowWatch::forget(std::uint32_t(winId()));
+}
 
 void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     std::vector<const ButtonDescription*> order;
@@ -121,7 +132,10 @@ Presenter& FormWindow::presenter() {
                 logical += toLogical(r);
             repaint(logical);
         };
-        presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
+        // Straight to the X window only at its own resolution: an image bounded
+        // to fewer pixels is scaled up by the toolkit's painting.
+        if (mapping_.devicePixelRatio() == windowHandle()->devicePixelRatio())
+            presenter_ = X11Presenter::forWindow(windowHandle(), byToolkit);
         if (!presenter_)
             presenter_ = std::make_unique<ToolkitPresenter>(byToolkit);
     }
@@ -175,7 +189,10 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
         QT_WARNING_DISABLE_DEPRECATED
         const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
         QT_WARNING_POP
-        if (!exposed.isEmpty()) {
+        // A Wayland compositor keeps each window's last picture: its exposes
+        // (one at every change of the active window) lose nothing, and
+        // clearing there would erase what a routine drew just before.
+        if (!exposed.isEmpty() && exposeLosesPixels()) {
             surface_.clear(toDevice(exposed));
             update(exposed);
         }

@@ -1,10 +1,13 @@
 #include "Program.h"
 
+#include "platform/ProjectDescription.h"
 #include "platform/QtBackend.h"
 #include "platform/Runtime.h"
 #include "platform/X11DisplayProbe.h"
+#include "surface/TwipMapping.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <csignal>
 #include <cstdio>
@@ -128,6 +131,29 @@ void releaseHeldMessages() {
              m.text);
     held().clear();
 }
+// A screen scaled so far that the toolkit could not show our windows (its
+// painting would fail, or crash): one line instead.
+bool screenCanShow(const ProjectDescription& project) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return true;
+    const double dpi = screen->logicalDotsPerInchX(), dpr = screen->devicePixelRatio();
+    const TwipMapping mapping = TwipMapping::forLogicalDpi(dpi, dpr);
+    for (const FormDescription& d : project.forms) {
+        const QSizeF device =
+            TwipMapping::deviceSize(mapping.logicalSize(d.clientWidth, d.clientHeight), dpr);
+        if (TwipMapping::showable(device))
+            continue;
+        std::fprintf(stderr,
+                     "linecircle: the screen's scale (%g dots per inch, device pixel ratio %g) "
+                     "makes a window %.0f x %.0f pixels, more than can be shown (%d a side, "
+                     "%.0f in all)\n",
+                     dpi, dpr, device.width(), device.height(), TwipMapping::MaxDeviceSide,
+                     TwipMapping::MaxWindowPixels);
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 void EndOnLostDisplay() {
@@ -175,6 +201,8 @@ int RunProgram(int argc, char** argv, const ProjectDescription& project,
     toolkitHandler = qInstallMessageHandler(watchForLostDisplay);
     platformStarting = true;
     QApplication app(argc, argv);
+    if (!screenCanShow(project))
+        return ExitNoDisplay;
     releaseHeldMessages();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     QtBackend backend;

@@ -15,11 +15,13 @@ namespace lc {
 
 std::unique_ptr<WindowPeer> QtBackend::createWindow(Form& form, Runtime& runtime) {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const TwipMapping mapping =
+    const FormDescription& d = form.description();
+    const TwipMapping screenMapping =
         TwipMapping::forLogicalDpi(screen->logicalDotsPerInchX(), screen->devicePixelRatio());
+    const TwipMapping mapping =
+        screenMapping.boundedFor(screenMapping.logicalSize(d.clientWidth, d.clientHeight));
     return std::make_unique<FormWindow>(
-        form.description(), mapping,
-        [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
+        d, mapping, [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
 }
 
 void QtBackend::reportError(const RuntimeError& error) {

@@ -12,6 +12,31 @@ TwipMapping TwipMapping::forLogicalDpi(double logicalDpi, double devicePixelRati
     return TwipMapping(TwipsPerInch / logicalDpi, devicePixelRatio);
 }
 
+QSizeF TwipMapping::deviceSize(QSize logical, double dpr) {
+    return QSizeF(std::ceil(logical.width() * dpr), std::ceil(logical.height() * dpr));
+}
+
+bool TwipMapping::showable(QSizeF d) {
+    return d.width() <= MaxDeviceSide && d.height() <= MaxDeviceSide &&
+           d.width() * d.height() <= MaxWindowPixels;
+}
+
+TwipMapping TwipMapping::boundedFor(QSize logical) const {
+    const auto fits = [&](double dpr) {
+        const QSizeF d = deviceSize(logical, dpr);
+        return d.width() <= MaxDeviceSide && d.height() <= MaxDeviceSide &&
+               d.width() * d.height() <= MaxImagePixels;
+    };
+    if (fits(dpr_))
+        return *this;
+    const double w = std::max(1, logical.width()), h = std::max(1, logical.height());
+    double dpr =
+        std::min({dpr_, MaxDeviceSide / std::max(w, h), std::sqrt(MaxImagePixels / (w * h))});
+    while (!fits(dpr)) // the image's sides are whole pixels, rounded up
+        dpr *= 1 - 1e-4;
+    return TwipMapping(twipsPerPixel_, dpr);
+}
+
 int TwipMapping::logicalPixels(double twips) const {
     return static_cast<int>(std::lround(twips / twipsPerPixel_));
 }

@@ -16,6 +16,24 @@ public:
     explicit TwipMapping(double twipsPerPixel = 15.0, double devicePixelRatio = 1.0);
     static TwipMapping forLogicalDpi(double logicalDpi, double devicePixelRatio = 1.0);
 
+    // X coordinates are 16-bit signed: no window shows more than 32767 pixels a side.
+    static constexpr int MaxDeviceSide = 32767;
+    // The toolkit's own picture of a window: 2^28 pixels, 1 GiB at 32 bits a
+    // pixel (its painting fails on pictures past 2 GiB).
+    static constexpr double MaxWindowPixels = 268435456.0;
+    // A window's image as drawn here: 2^24 pixels, 64 MiB, well past what any
+    // screen's density asks of windows this size.
+    static constexpr double MaxImagePixels = 16777216.0;
+
+    // The device pixels of a client of `logical` pixels at a ratio.
+    static QSizeF deviceSize(QSize logical, double devicePixelRatio);
+    // Whether the toolkit can show a window of that many device pixels.
+    static bool showable(QSizeF device);
+
+    // This mapping, its device pixel ratio lowered where a client of `logical`
+    // pixels would pass MaxImagePixels: drawing is then at a lower resolution.
+    TwipMapping boundedFor(QSize logical) const;
+
     double twipsPerPixel() const { return twipsPerPixel_; }
     double devicePixelRatio() const { return dpr_; }
 

@@ -10,6 +10,7 @@
 #include <QBitmap>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -204,6 +205,52 @@ std::vector<BoxCase> boxCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, BoxAgainstLines, ::testing::ValuesIn(boxCases()));
+
+// --- A bounded window image -------------------------------------------------------
+
+struct BoundCase {
+    const char* name;
+    QSize logical;
+    double ratio;
+    bool lowered; // or kept as it is
+    friend void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ImageBound : public ::testing::TestWithParam<BoundCase> {};
+
+// Past the bounds the ratio is lowered just enough: the image fits, and one
+// step of 1% more would not.
+TEST_P(ImageBound, TheRatioIsLoweredOnlyAsFarAsTheImageMustShrink) {
+    const BoundCase& c = GetParam();
+    const double ratio = mappingAt(c.ratio).boundedFor(c.logical).devicePixelRatio();
+    const auto fits = [&](double r) {
+        const QSizeF d = TwipMapping::deviceSize(c.logical, r);
+        return d.width() <= TwipMapping::MaxDeviceSide &&
+               d.height() <= TwipMapping::MaxDeviceSide &&
+               d.width() * d.height() <= TwipMapping::MaxImagePixels;
+    };
+    const auto device = [&](double r) { return TwipMapping::deviceSize(c.logical, r); };
+    if (!c.lowered) {
+        EXPECT_EQ(ratio, c.ratio);
+        return;
+    }
+    EXPECT_GT(ratio, 0);
+    EXPECT_LT(ratio, c.ratio);
+    EXPECT_TRUE(fits(ratio)) << device(ratio).width() << " x " << device(ratio).height();
+    EXPECT_FALSE(fits(ratio * 1.01)) << "lowered further than the bounds ask: " << ratio;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ImageBound,
+    ::testing::Values(BoundCase{"Designed", {333, 258}, 2, false},
+                      BoundCase{"DenseButWithin", {333, 258}, 12, false},
+                      // A scale factor of 100: 33300 x 25800 device pixels.
+                      BoundCase{"ScaleFactor100", {333, 258}, 100, true},
+                      // 9600 dots per inch without scaling: the logical size is too large.
+                      BoundCase{"LogicalTooLarge", {33333, 25800}, 1, true},
+                      // A long thin window meets the side's bound before the area's.
+                      BoundCase{"LongSide", {40000, 10}, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace lc

@@ -104,6 +104,49 @@ std::vector<TopWindow> Desktop::windows() {
     return out;
 }
 
+std::vector<TopWindow> Desktop::managedWindows() {
+    std::vector<TopWindow> out;
+    Display* d = dpy(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0,
+                           1024, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            const Window w = reinterpret_cast<const unsigned long*>(data)[i];
+            out.push_back({w, titleOf(w), {}});
+        }
+    if (data)
+        XFree(data);
+    return out;
+}
+
+bool Desktop::windowManagerRunning() {
+    Display* d = dpy(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool set =
+        XGetWindowProperty(d, DefaultRootWindow(d),
+                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        count == 1;
+    if (data)
+        XFree(data);
+    return set;
+}
+
+std::optional<TopWindow> Desktop::findManaged(const std::string& title) {
+    for (TopWindow& w : managedWindows())
+        if (w.title == title)
+            return w;
+    return std::nullopt;
+}
+
 std::optional<TopWindow> Desktop::find(const std::string& title) {
     for (TopWindow& w : windows())
         if (w.title == title)
@@ -161,6 +204,12 @@ void Desktop::click(unsigned long window, QPoint at, std::chrono::milliseconds h
         std::this_thread::sleep_for(hold);
     }
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XSync(d, False);
+}
+
+void Desktop::movePointer(QPoint at) {
+    Display* d = dpy(display_);
+    XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
     XSync(d, False);
 }
 
@@ -229,6 +278,38 @@ void Desktop::close(unsigned long window) {
 void Desktop::killClient(unsigned long window) {
     Display* d = dpy(display_);
     XKillClient(d, window);
+    XSync(d, False);
+}
+
+void Desktop::closeByWindowManager(unsigned long window) {
+    Display* d = dpy(display_);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2; // from a pager
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XSync(d, False);
+}
+
+void Desktop::destroy(unsigned long window) {
+    Display* d = dpy(display_);
+    XDestroyWindow(d, window);
+    XSync(d, False);
+}
+
+void Desktop::setResources(const std::string& resources) {
+    Display* d = dpy(display_);
+    const Atom property = XInternAtom(d, "RESOURCE_MANAGER", False);
+    if (resources.empty())
+        XDeleteProperty(d, DefaultRootWindow(d), property);
+    else
+        XChangeProperty(d, DefaultRootWindow(d), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        int(resources.size()));
     XSync(d, False);
 }
 

@@ -34,6 +34,12 @@ public:
 
     // Mapped top-level windows, bottom of the stack first.
     std::vector<TopWindow> windows();
+    // The windows a window manager manages (its _NET_CLIENT_LIST): the
+    // program's own windows, inside the manager's frames.
+    std::vector<TopWindow> managedWindows();
+    std::optional<TopWindow> findManaged(const std::string& title);
+    // A window manager that follows the desktop conventions has started.
+    bool windowManagerRunning();
     std::optional<TopWindow> find(const std::string& title);
     std::optional<TopWindow> waitForWindow(const std::string& title,
                                            std::chrono::milliseconds bound);
@@ -47,6 +53,8 @@ public:
     // down for `hold` between press and release.
     void click(unsigned long window, QPoint at,
                std::chrono::milliseconds hold = std::chrono::milliseconds(0));
+    // Moves the pointer to a point of the screen, pressing nothing.
+    void movePointer(QPoint onScreen);
     // Presses and releases the keys in order, then releases them in reverse
     // (a chord such as Shift+Tab); keys are X keysym names.
     void press(const std::vector<std::string>& keys);
@@ -63,6 +71,13 @@ public:
     void close(unsigned long window);
     // Has the server close the connection of the window's client, as xkill does.
     void killClient(unsigned long window);
+    // The resources every X client reads at start (what xrdb sets), or none.
+    void setResources(const std::string& resources);
+    // What a pager or task bar sends: the window manager is asked to close it
+    // (it then sends WM_DELETE_WINDOW itself).
+    void closeByWindowManager(unsigned long window);
+    // As a hostile or careless client may: the window is destroyed under its owner.
+    void destroy(unsigned long window);
 
 private:
     std::string titleOf(unsigned long window);

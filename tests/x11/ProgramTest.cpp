@@ -30,6 +30,7 @@ namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 // --- Start-up -----------------------------------------------------------------
 
@@ -328,6 +329,49 @@ INSTANTIATE_TEST_SUITE_P(Either, Closing,
                                            CloseCase{"Form2", "Form1", "Command1"}),
                          [](const auto& info) { return std::string(info.param.first) + "First"; });
 
+// Another client destroys one window, perhaps while its routine runs: that
+// window counts as closed; the other still works, and closing it ends the program.
+struct DestroyCase {
+    const char* destroyed;
+    const char* running; // a button of the destroyed window whose routine runs, or nullptr
+    const char* other;
+    const char* button; // of the other window, still working
+    friend void PrintTo(const DestroyCase& c, std::ostream* os) { *os << c.destroyed; }
+};
+
+class Destroyed : public RunningProgram, public ::testing::WithParamInterface<DestroyCase> {};
+
+TEST_P(Destroyed, AWindowDestroyedByAnotherClientCountsAsClosed) {
+    const DestroyCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
+    ASSERT_NO_FATAL_FAILURE(sideBySide());
+    if (c.running) {
+        click(c.destroyed, c.running);
+        const Watch rolling = watch(c.destroyed, ballShown(), {.bound = 5s, .untilQuiet = false});
+        ASSERT_EQ(rolling.failure, "") << saved(rolling.last, "rolling");
+    }
+    desktop.destroy(window(c.destroyed));
+    ASSERT_TRUE(desktop.waitUntilGone(c.destroyed, 5s));
+    ASSERT_TRUE(program->waitUntilQuiet(10s));
+    ASSERT_TRUE(program->running()) << "the program ended with " << c.other << " still open";
+    ASSERT_NO_FATAL_FAILURE(draw(c.other, {c.button}));
+    desktop.close(window(c.other));
+    const auto end = program->waitForExit(10s);
+    ASSERT_TRUE(end) << "the program still runs with one window destroyed and the other closed";
+    EXPECT_TRUE(end->exited) << "killed by signal " << end->signal;
+    EXPECT_EQ(end->status, 0) << program->stderrText();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherWindow, Destroyed,
+    ::testing::Values(DestroyCase{"Form1", nullptr, "Form2", "Command2"},
+                      DestroyCase{"Form2", nullptr, "Form1", "Command1"},
+                      // The ball's routine goes on drawing into a window that is gone.
+                      DestroyCase{"Form1", "Command4", "Form2", "Command1"}),
+    [](const auto& info) {
+        return std::string(info.param.destroyed) + (info.param.running ? "WhileItsBallRolls" : "");
+    });
+
 // --- Run-time error -------------------------------------------------------------
 
 struct ErrorCase {
@@ -397,11 +441,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct DisplayCase {
     const char* name;
-    enum Server { None, Stopped, EightBit, Stalled, Breaking } server = None;
+    enum Server { None, Stopped, EightBit, Stalled, Breaking, Private, Resources } server = None;
     std::vector<std::string> args = {};
-    const char* platform = nullptr; // QT_QPA_PLATFORM
-    const char* says = "";          // part of the line on stderr
-    int breakAfter = 0;             // Breaking: bytes of answers after the setup
+    const char* platform = nullptr;    // QT_QPA_PLATFORM
+    const char* says = "";             // part of the line on stderr
+    int breakAfter = 0;                // Breaking: bytes of answers after the setup
+    const char* scaleFactor = nullptr; // QT_SCALE_FACTOR
+    const char* resources = "";        // Resources: what a client set for all clients
     friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -590,11 +636,20 @@ TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
         breaking.emplace(c.breakAfter);
         ASSERT_FALSE(breaking->display().empty());
         display = breaking->display();
+    } else if (c.server == DisplayCase::Private) {
+        display = std::getenv("DISPLAY");
+    } else if (c.server == DisplayCase::Resources) {
+        server.emplace();
+        ASSERT_TRUE(server->running());
+        display = server->display();
+        Desktop(*display).setResources(c.resources);
     }
     std::map<std::string, std::optional<std::string>> env{{"DISPLAY", display},
                                                           {"QT_QPA_PLATFORM", std::nullopt}};
     if (c.platform)
         env["QT_QPA_PLATFORM"] = c.platform;
+    if (c.scaleFactor)
+        env["QT_SCALE_FACTOR"] = c.scaleFactor;
     ProgramProcess program(LINECIRCLE_PATH, c.args, env);
     const auto end = program.waitForExit(15s);
     ASSERT_TRUE(end) << "the program still runs with no display";
@@ -621,31 +676,84 @@ INSTANTIATE_TEST_SUITE_P(
         // A server that goes away between our look at it and the toolkit's own
         // connection: Xlib sees it while it connects, the toolkit's keyboard
         // set-up or its check of the screens later on.
-        DisplayCase{"ServerGoneInTheSetup",
-                    DisplayCase::Breaking,
-                    {},
-                    nullptr,
-                    "failed while the program started",
-                    0},
-        DisplayCase{"ServerGoneWhileTheScreensAreRead",
-                    DisplayCase::Breaking,
-                    {},
-                    nullptr,
-                    "failed while the program started",
-                    5500},
-        DisplayCase{"ServerGoneWhileTheKeyboardIsRead",
-                    DisplayCase::Breaking,
-                    {},
-                    nullptr,
-                    "failed while the program started",
-                    8000},
-        DisplayCase{"ServerGoneWhileTheKeymapIsRead",
-                    DisplayCase::Breaking,
-                    {},
-                    nullptr,
-                    "failed while the program started",
-                    16000}),
+        DisplayCase{.name = "ServerGoneInTheSetup",
+                    .server = DisplayCase::Breaking,
+                    .says = "failed while the program started",
+                    .breakAfter = 0},
+        DisplayCase{.name = "ServerGoneWhileTheScreensAreRead",
+                    .server = DisplayCase::Breaking,
+                    .says = "failed while the program started",
+                    .breakAfter = 5500},
+        DisplayCase{.name = "ServerGoneWhileTheKeyboardIsRead",
+                    .server = DisplayCase::Breaking,
+                    .says = "failed while the program started",
+                    .breakAfter = 8000},
+        DisplayCase{.name = "ServerGoneWhileTheKeymapIsRead",
+                    .server = DisplayCase::Breaking,
+                    .says = "failed while the program started",
+                    .breakAfter = 16000},
+        // Scaled past what a window can show: 33300 x 25800 pixels.
+        DisplayCase{.name = "ScaleFactor100",
+                    .server = DisplayCase::Private,
+                    .says = "makes a window 33300 x 25800 pixels",
+                    .scaleFactor = "100"},
+        DisplayCase{.name = "FontResolution9600",
+                    .server = DisplayCase::Resources,
+                    .says = "makes a window 33300 x 25800 pixels",
+                    .resources = "Xft.dpi:\t9600\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A screen scaled so far that a window's image would pass its bound (16 x 333
+// x 258 pixels, 22 million) is drawn at a lower resolution: the hatching's 24
+// lines still stand 200 twips apart, about 32 pixels wide.
+TEST(ScaledScreen, PastTheImageBoundTheProgramStillDrawsAtALowerResolution) {
+    constexpr int Scale = 16;
+    XvfbServer big("5400x4200x24");
+    ASSERT_TRUE(big.running());
+    Desktop there(big.display());
+    ASSERT_TRUE(there.connected());
+    ProgramProcess program(LINECIRCLE_PATH, {},
+                           {{"DISPLAY", big.display()},
+                            {"QT_QPA_PLATFORM", std::nullopt},
+                            {"QT_SCALE_FACTOR", std::to_string(Scale)}});
+    for (const char* title : {"Form1", "Form2"})
+        ASSERT_TRUE(there.waitForWindow(title, 10s)) << title << "; " << program.stderrText();
+    const unsigned long form1 = there.find("Form1")->id;
+    ASSERT_TRUE(there.waitForFocus(form1, 5s));
+    ASSERT_TRUE(program.waitUntilQuiet(10s));
+    for (int i = 0; i < 5; ++i)
+        there.press({"Tab"});
+    there.press({"space"}); // Command1, the vertical hatching
+    const int row = 100 * Scale;
+    QImage shot;
+    for (auto until = Clock::now() + 30s;
+         runWidthsAlongRow(shot, row, Blue).size() < 24 && Clock::now() < until;) {
+        std::this_thread::sleep_for(200ms);
+        shot = there.grab(form1);
+    }
+    ASSERT_TRUE(program.waitUntilQuiet(30s));
+    shot = there.grab(form1);
+    ASSERT_EQ(shot.size(), QSize(ClientWidth * Scale, ClientHeight * Scale));
+    const std::vector<int> widths = runWidthsAlongRow(shot, row, Blue);
+    ASSERT_EQ(widths.size(), 24u) << saved(shot.scaled(shot.size() / 8), "scaled");
+    for (int w : widths)
+        EXPECT_NEAR(w, 2 * Scale, 2) << "a pen of 2 pixels, scaled";
+    int x = 0;
+    for (int i = 1; i <= 24; ++i) {
+        while ((shot.pixel(x, row) | 0xFF000000u) != Blue.rgb())
+            ++x;
+        const int start = x;
+        while ((shot.pixel(x, row) | 0xFF000000u) == Blue.rgb())
+            ++x;
+        EXPECT_NEAR((start + x) / 2.0, pixels(200.0 * i) * Scale, Scale) << "line " << i;
+    }
+    for (const char* title : {"Form1", "Form2"})
+        there.close(there.find(title)->id);
+    const auto end = program.waitForExit(10s);
+    ASSERT_TRUE(end) << "the program still runs with both windows closed";
+    EXPECT_TRUE(end->exited) << "killed by signal " << end->signal;
+    EXPECT_EQ(end->status, 0) << program.stderrText();
+}
 
 // Qt's -display option names the display; $DISPLAY need not be set at all.
 TEST(DisplayOption, TheProgramRunsOnTheDisplayItNames) {
