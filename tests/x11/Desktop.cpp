@@ -15,6 +15,20 @@ Display* dpy(void* d) {
     return static_cast<Display*>(d);
 }
 
+// A client message about window, sent to target and waited for.
+void sendMessage(Display* d, Window target, Window window, const char* type, long mask, long l0,
+                 long l1) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    XSendEvent(d, target, False, mask, &e);
+    XSync(d, False);
+}
+
 // Windows of the program come and go under us; a request about one that has
 // just gone must not end the test program.
 int ignoreErrors(Display*, XErrorEvent*) {
@@ -264,15 +278,8 @@ void Desktop::move(unsigned long window, QPoint to) {
 
 void Desktop::close(unsigned long window) {
     Display* d = dpy(display_);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, window, False, NoEventMask, &e);
-    XSync(d, False);
+    sendMessage(d, window, window, "WM_PROTOCOLS", NoEventMask,
+                static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime);
 }
 
 void Desktop::killClient(unsigned long window) {
@@ -283,16 +290,9 @@ void Desktop::killClient(unsigned long window) {
 
 void Desktop::closeByWindowManager(unsigned long window) {
     Display* d = dpy(display_);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = CurrentTime;
-    e.xclient.data.l[1] = 2; // from a pager
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &e);
-    XSync(d, False);
+    // 2: the request comes from a pager, as a task bar's close does.
+    sendMessage(d, DefaultRootWindow(d), window, "_NET_CLOSE_WINDOW",
+                SubstructureRedirectMask | SubstructureNotifyMask, CurrentTime, 2);
 }
 
 void Desktop::destroy(unsigned long window) {
