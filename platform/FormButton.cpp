@@ -1,9 +1,22 @@
 #include "FormButton.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace lc {
+
+namespace {
+bool isReturnOrEnter(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter;
+}
+
+// Unmodified Return, or Enter on the keypad; held-down repeats press nothing.
+bool pressesButton(const QKeyEvent& e) {
+    const Qt::KeyboardModifiers mods = e.modifiers() & ~Qt::KeypadModifier;
+    return !e.isAutoRepeat() && mods == Qt::NoModifier;
+}
+} // namespace
 
 FormButton::FormButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
 
@@ -28,6 +41,20 @@ void FormButton::focusOutEvent(QFocusEvent* event) {
         return;
     }
     QPushButton::focusOutEvent(event);
+}
+
+// The button's Click runs from here, as the toolkit runs it for Space; these
+// keys go no further, pressing or not.
+void FormButton::keyPressEvent(QKeyEvent* event) {
+    if (!isReturnOrEnter(*event))
+        return QPushButton::keyPressEvent(event);
+    if (pressesButton(*event))
+        click();
+}
+
+void FormButton::keyReleaseEvent(QKeyEvent* event) {
+    if (!isReturnOrEnter(*event))
+        QPushButton::keyReleaseEvent(event);
 }
 
 } // namespace lc

@@ -1,7 +1,6 @@
 #include "FormWindow.h"
 
 #include "platform/ButtonGeometry.h"
-#include "platform/ButtonKeys.h"
 #include "platform/FormButton.h"
 #include "platform/ProjectDescription.h"
 #include "platform/ToolkitPresenter.h"
@@ -26,15 +25,12 @@ bool exposeLosesPixels() {
     static const bool loses = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     return loses;
 }
-
-QSize deviceSize(QSize logical, double dpr) {
-    return QSize(int(std::ceil(logical.width() * dpr)), int(std::ceil(logical.height() * dpr)));
-}
 } // namespace
 
 FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, const ClickFn& onClick)
     : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
-      surface_(mapping, deviceSize(clientPixels_, mapping.devicePixelRatio()), pensOf(d)) {
+      surface_(mapping, TwipMapping::deviceSize(clientPixels_, mapping.devicePixelRatio()).toSize(),
+               pensOf(d)) {
     setWindowTitle(QString::fromUtf8(d.caption));
     setFixedSize(clientPixels_);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -65,7 +61,6 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
         auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
         button->setAutoDefault(false);
-        ButtonKeys::install(button);
         button->setGeometry(buttonRect(b, mapping_));
         connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
         order.push_back(&b);

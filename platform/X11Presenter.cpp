@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -250,13 +249,8 @@ void X11Presenter::put(const QImage& image, const QRect& rect) {
             rows_.resize(bytes);
         const std::uint8_t* in = first + std::size_t(top - rect.top()) * stride;
         std::uint8_t* out = rows_.data();
-        if (format_->sameAsImage()) {
-            for (int r = 0; r < rows; ++r, in += stride, out += rowBytes)
-                std::memcpy(out, in, rowBytes);
-        } else {
-            for (int r = 0; r < rows; ++r, in += stride, out += rowBytes)
-                format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out);
-        }
+        for (int r = 0; r < rows; ++r, in += stride, out += rowBytes)
+            format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out);
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(width),
                       std::uint16_t(rows), std::int16_t(rect.left()), std::int16_t(top), 0, depth_,
                       std::uint32_t(bytes), rows_.data());

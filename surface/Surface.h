@@ -53,12 +53,11 @@ private:
     QRect fill(const QRegion& region, Color color);
     QRect dirty(QPointF a, QPointF b) const;
     Color colorFor(std::int32_t flags, Color given) const;
+    QPainter& painter();
 
     TwipMapping mapping_;
     Pens pens_;
     int pen_; // device pixels
-    QPainter& painter();
-
     QImage image_;
     mutable QPainter painter_; // begun on image_ by the first figure after image()
     CircleStamps stamps_;

@@ -16,17 +16,17 @@ QSizeF TwipMapping::deviceSize(QSize logical, double dpr) {
     return QSizeF(std::ceil(logical.width() * dpr), std::ceil(logical.height() * dpr));
 }
 
-bool TwipMapping::showable(QSizeF d) {
+bool TwipMapping::within(QSizeF d, double maxPixels) {
     return d.width() <= MaxDeviceSide && d.height() <= MaxDeviceSide &&
-           d.width() * d.height() <= MaxWindowPixels;
+           d.width() * d.height() <= maxPixels;
+}
+
+bool TwipMapping::showable(QSizeF d) {
+    return within(d, MaxWindowPixels);
 }
 
 TwipMapping TwipMapping::boundedFor(QSize logical) const {
-    const auto fits = [&](double dpr) {
-        const QSizeF d = deviceSize(logical, dpr);
-        return d.width() <= MaxDeviceSide && d.height() <= MaxDeviceSide &&
-               d.width() * d.height() <= MaxImagePixels;
-    };
+    const auto fits = [&](double dpr) { return within(deviceSize(logical, dpr), MaxImagePixels); };
     if (fits(dpr_))
         return *this;
     const double w = std::max(1, logical.width()), h = std::max(1, logical.height());

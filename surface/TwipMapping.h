@@ -50,6 +50,9 @@ public:
     int penToDevice(int drawWidth) const;
 
 private:
+    // No more than MaxDeviceSide a side and maxPixels in all.
+    static bool within(QSizeF device, double maxPixels);
+
     double twipsPerPixel_;
     double dpr_;
 };

@@ -31,15 +31,21 @@ void writeLine(std::ostream& out, const std::string& line) {
         throw OutputFailed{errno};
 }
 
-int reportOutputFailed(std::ostream& err, const OutputFailed& failure) {
+int reportOutputFailed(std::ostream& err, int error) {
     err << "linecircle-trace: cannot write to standard output";
-    if (failure.error != 0)
-        err << ": " << std::generic_category().message(failure.error);
+    if (error != 0)
+        err << ": " << std::generic_category().message(error);
     err << '\n' << std::flush;
     return ExitOutputFailed;
 }
 
 } // namespace
+
+int writeOut(std::ostream& out, std::ostream& err, const std::string& text) {
+    errno = 0;
+    out << text << std::flush;
+    return out ? ExitOk : reportOutputFailed(err, errno);
+}
 
 int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) {
     // Before anything runs: a run whose pictures cannot be kept is not worth its time.
@@ -82,7 +88,7 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
                     if (const auto line = stateLine(*form))
                         writeLine(out, *line);
     } catch (const OutputFailed& failure) {
-        return reportOutputFailed(err, failure);
+        return reportOutputFailed(err, failure.error);
     }
 
     if (pngDir)

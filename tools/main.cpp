@@ -6,11 +6,9 @@
 
 #include <QApplication>
 
-#include <cerrno>
 #include <iostream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -20,18 +18,6 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::cerr << "linecircle-trace: " << message.toStdString() << '\n';
 }
-// Help and version on stdout; a failed write is reported like any other output's.
-int print(const std::string& text) {
-    errno = 0;
-    std::cout << text << std::flush;
-    if (std::cout)
-        return lc::ExitOk;
-    std::cerr << "linecircle-trace: cannot write to standard output";
-    if (errno != 0)
-        std::cerr << ": " << std::generic_category().message(errno);
-    std::cerr << '\n';
-    return lc::trace::ExitOutputFailed;
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,9 +26,9 @@ int main(int argc, char** argv) {
     const ParsedArguments parsed = parseArguments(args, lc::Project());
     switch (parsed.outcome) {
     case ParsedArguments::Outcome::Help:
-        return print(helpText(lc::Project()));
+        return writeOut(std::cout, std::cerr, helpText(lc::Project()));
     case ParsedArguments::Outcome::Version:
-        return print(versionLine() + '\n');
+        return writeOut(std::cout, std::cerr, versionLine() + '\n');
     case ParsedArguments::Outcome::Error:
         std::cerr << "linecircle-trace: " << parsed.error << "; usage: " << usageLine(lc::Project())
                   << " (--help for more)\n";

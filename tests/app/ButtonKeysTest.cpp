@@ -1,9 +1,8 @@
-// Which keys press a push button that ButtonKeys watches.
-#include "platform/ButtonKeys.h"
+// Which keys press a window's push button.
+#include "platform/FormButton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +22,8 @@ class ButtonKeysTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ButtonKeysTest, PressesTheButtonOnlyForAPlainReturnOrEnter) {
     const KeyCase& c = GetParam();
-    QPushButton button(QStringLiteral("Очистка"));
+    FormButton button(QStringLiteral("Очистка"), nullptr);
     button.setAutoDefault(false);
-    ButtonKeys::install(&button);
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, [&clicks] { ++clicks; });
     QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);

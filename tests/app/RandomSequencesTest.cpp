@@ -4,6 +4,7 @@
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/ProjectButtons.h"
+#include "tests/support/Seed.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@ namespace lc {
 namespace {
 
 using test::HeadlessRun;
+using test::seedForThisRun;
 
 constexpr Color Back = DefaultBackColor;
 constexpr int Runs = 120;
@@ -26,12 +28,6 @@ constexpr int MaxClicks = 10;
 // 2 x 500000 steps per 20 twips of it; they are clicked only up to this width
 // so that every run stays well under a second. Wider Form1s get the others.
 constexpr float SlowRoutinesWidth = 400;
-
-std::uint64_t seedForThisRun() {
-    if (const char* s = std::getenv("LINECIRCLE_SEED"); s && *s)
-        return std::strtoull(s, nullptr, 0);
-    return std::random_device{}() * 0x100000001ull ^ std::random_device{}();
-}
 
 class Generator {
 public:

@@ -10,6 +10,7 @@
 #include "platform/ButtonGeometry.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/Seed.h"
 #include "tests/x11/Desktop.h"
 #include "tests/x11/ProgramProcess.h"
 
@@ -112,12 +113,6 @@ int differences(const QImage& seen, const QImage& model, const QRegion& ignore) 
                 ((seen.pixel(x, y) ^ model.pixel(x, y)) & 0xFFFFFF) != 0)
                 ++n;
     return n;
-}
-
-std::uint64_t seedForThisRun() {
-    if (const char* s = std::getenv("LINECIRCLE_SEED"); s && *s)
-        return std::strtoull(s, nullptr, 0);
-    return std::random_device{}() * 0x100000001ull ^ std::random_device{}();
 }
 
 // Draws the random steps and keeps what the program's windows must show.
