@@ -76,7 +76,6 @@ struct KeyCase {
     const char* name;
     std::vector<std::vector<std::string>> keys; // chords, in order
     const char* runs;                           // the button whose pattern shows
-    long minTicks = 0;
     friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -98,15 +97,29 @@ TEST_P(Keyboard, AKeyRunsTheFocusedButton) {
     ASSERT_TRUE(desktop.waitForFocus(window("Form1"), 2s));
     for (const auto& chord : c.keys)
         desktop.press(chord);
-    expectPattern("Form1", c.runs, c.minTicks);
+    expectPattern("Form1", c.runs);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FromStartUp, Keyboard,
     ::testing::Values(
-        // The sweep clear shows nothing on a blank window, but takes some
-        // processor time (about 6 ticks; a key press alone takes at most one).
-        KeyCase{"SpaceClears", tabsThenSpace(0), "Command3", 3},
+        // Hatching, then Shift+Tab back to Command3 (TabIndex 0), whose sweep
+        // clears it: judged by the pixels, since a sweep over a blank window
+        // shows nothing.
+        KeyCase{"SpaceClears",
+                {{"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"Tab"},
+                 {"space"},
+                 {"Shift_L", "Tab"},
+                 {"Shift_L", "Tab"},
+                 {"Shift_L", "Tab"},
+                 {"Shift_L", "Tab"},
+                 {"Shift_L", "Tab"},
+                 {"space"}},
+                "Command3"},
         KeyCase{"Tab1Ball", tabsThenSpace(1), "Command4"},
         KeyCase{"Tab2LeftDiagonals", tabsThenSpace(2), "Command5"},
         KeyCase{"Tab3RightDiagonals", tabsThenSpace(3), "Command6"},

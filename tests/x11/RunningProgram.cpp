@@ -64,8 +64,7 @@ Watch RunningProgram::watch(const std::string& form, const Check& done,
                             const WatchOptions& options) {
     Watch w;
     const unsigned long id = window(form);
-    const long startTicks = program->cpuTicks();
-    long lastTicks = startTicks;
+    long lastTicks = program->cpuTicks();
     auto lastChange = Clock::now();
     const auto deadline = Clock::now() + options.bound;
     while (true) {
@@ -78,12 +77,7 @@ Watch RunningProgram::watch(const std::string& form, const Check& done,
         ++w.shots;
         if (options.during && !w.last.isNull() && options.during(w.last).empty())
             ++w.during;
-        w.ticks = lastTicks - startTicks;
         w.failure = w.last.isNull() ? "no picture of " + form : done(w.last);
-        if (w.ticks < options.minTicks)
-            w.failure += "\nthe program used " + std::to_string(w.ticks) +
-                         " ticks of processor time, expected at least " +
-                         std::to_string(options.minTicks);
         const bool quiet =
             !options.untilQuiet || Clock::now() - lastChange >= 150ms || !program->running();
         if ((w.failure.empty() && quiet) || Clock::now() >= deadline)
@@ -91,11 +85,9 @@ Watch RunningProgram::watch(const std::string& form, const Check& done,
     }
 }
 
-void RunningProgram::expectPattern(const std::string& form, const std::string& button,
-                                   long minTicks) {
+void RunningProgram::expectPattern(const std::string& form, const std::string& button) {
     const Pattern& pattern = patternOf(form, button);
-    const Watch w =
-        watch(form, pattern.after, {.during = pattern.whileRunning, .minTicks = minTicks});
+    const Watch w = watch(form, pattern.after, {.during = pattern.whileRunning});
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
     if (pattern.whileRunning) {
         EXPECT_GT(w.during, 0) << "no " << pattern.running << " seen in " << w.shots

@@ -21,14 +21,12 @@ struct Watch {
     std::string failure; // of the final check on `last`, empty when it passed
     int shots = 0;
     int during = 0; // shots for which the `during` check held
-    long ticks = 0; // processor time the program used meanwhile
 };
 
 // How a window is watched besides the check that ends it.
 struct WatchOptions {
     Check during; // counted in Watch::during for each screenshot it passes
     std::chrono::milliseconds bound = std::chrono::seconds(15);
-    long minTicks = 0;      // processor time the program must have used
     bool untilQuiet = true; // also wait until the program uses no processor time
 };
 
@@ -55,7 +53,7 @@ protected:
     Watch watch(const std::string& form, const Check& done, const WatchOptions& options = {});
     // Watches until the button's pattern shows, and expects it; a pattern that
     // must be seen while it runs must have been, in some screenshot.
-    void expectPattern(const std::string& form, const std::string& button, long minTicks = 0);
+    void expectPattern(const std::string& form, const std::string& button);
     // Clicks the buttons in turn, each time waiting for its pattern.
     void draw(const std::string& form, const std::vector<std::string>& buttons);
 
