@@ -1,7 +1,7 @@
 #include "Form1.h"
 
 #include "app/Form2.h"
-#include "platform/Runtime.h"
+#include "runtime/Runtime.h"
 
 namespace lc {
 

@@ -2,7 +2,7 @@
 
 #include "patterns/Form1Patterns.h"
 #include "patterns/FormState.h"
-#include "platform/Form.h"
+#include "runtime/Form.h"
 
 namespace lc {
 

@@ -2,7 +2,7 @@
 
 #include "patterns/Form2Patterns.h"
 #include "patterns/FormState.h"
-#include "platform/Form.h"
+#include "runtime/Form.h"
 
 namespace lc {
 

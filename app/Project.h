@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProjectDescription.h"
+#include "runtime/ProjectDescription.h"
 
 namespace lc {
 

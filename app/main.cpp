@@ -1,6 +1,6 @@
 #include "app/Project.h"
-#include "platform/Program.h"
+#include "desktop/Program.h"
 
 int main(int argc, char** argv) {
-    return lc::RunProgram(argc, argv, lc::Project());
+    return lc::runProgram(argc, argv, lc::Project());
 }

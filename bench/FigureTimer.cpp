@@ -7,8 +7,8 @@
 // TIMES runs the figure that many times over (for a profiler), printing each.
 #include "app/Form1.h"
 #include "app/Project.h"
-#include "platform/QtBackend.h"
-#include "platform/Runtime.h"
+#include "desktop/DesktopBackend.h"
+#include "runtime/Runtime.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    lc::QtBackend backend;
+    lc::DesktopBackend backend;
     lc::Runtime runtime(lc::Project(), backend);
     if (!runtime.startUp())
         return 1;

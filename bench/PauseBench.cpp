@@ -3,8 +3,8 @@
 #include "app/Form1.h"
 #include "app/Project.h"
 #include "patterns/Form1Patterns.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Runtime.h"
+#include "runtime/HeadlessBackend.h"
+#include "runtime/Runtime.h"
 
 #include <QGuiApplication>
 

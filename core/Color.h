@@ -14,11 +14,6 @@ struct Color {
     constexpr int red() const { return static_cast<int>(value & 0xFF); }
     constexpr int green() const { return static_cast<int>((value >> 8) & 0xFF); }
     constexpr int blue() const { return static_cast<int>((value >> 16) & 0xFF); }
-    // As QRgb (0xAARRGGBB, opaque), for comparing with image pixels.
-    constexpr std::uint32_t rgb() const {
-        return 0xFF000000u | (std::uint32_t(red()) << 16) | (std::uint32_t(green()) << 8) |
-               std::uint32_t(blue());
-    }
 
     friend constexpr bool operator==(Color, Color) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Flags.h"
 #include "core/Palette.h"
+#include "patterns/CheckedCalls.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
 #include "patterns/Pause.h"
@@ -23,19 +24,8 @@ double height(const Form1State& s) {
     return valueOf(s.SavedHeight);
 }
 
-void line(Graphics& window, std::int32_t flags, double x1, double y1, double x2, double y2,
-          Color color = {}) {
-    Check(window.Line(flags, float(x1), float(y1), float(x2), float(y2), color), "Line");
-}
-
-void circle(Graphics& window, double x, double y, Color color) {
-    Check(window.Circle(Flag::ColorGiven, float(x), float(y), BallRadius, color), "Circle");
-}
-
-Color backColor(Graphics& window) {
-    Color c;
-    Check(window.BackColor(c), "BackColor");
-    return c;
+void ball(Graphics& window, double x, double y, Color color) {
+    checkedCircle(window, Flag::ColorGiven, x, y, BallRadius, color);
 }
 
 // End value shared by both diagonal families; not floored.
@@ -55,7 +45,7 @@ void VerticalHatching(Form1State& state, Graphics& window) {
     const double end = std::floor(width(state) / Spacing);
     CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
-        line(window, Flag::StartGiven, x, 0, x, height(state));
+        checkedLine(window, Flag::StartGiven, x, 0, x, height(state));
     });
 }
 
@@ -64,14 +54,14 @@ void HorizontalHatching(Form1State& state, Graphics& window) {
     const double end = std::floor(height(state) / Spacing);
     CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
         const double y = double(i) * state.HatchStep;
-        line(window, Flag::StartGiven, 0, y, width(state), y);
+        checkedLine(window, Flag::StartGiven, 0, y, width(state), y);
     });
 }
 
 void SweepClear(Form1State& state, Graphics& window) {
     CountingLoop(state.LoopIndex, 1, width(state), 1, [&](std::int32_t i) {
-        const Color c = backColor(window);
-        line(window, Flag::StartGiven | Flag::ColorGiven, i, 0, i, height(state), c);
+        const Color c = checkedBackColor(window);
+        checkedLine(window, Flag::StartGiven | Flag::ColorGiven, i, 0, i, height(state), c);
     });
 }
 
@@ -81,16 +71,16 @@ void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
     CountingLoop(state.PassIndex, 1, 2, 1, [&](std::int32_t) {
         CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = double(i) * BallStride;
-            circle(window, x, ballY, PaletteColor(2));
+            ball(window, x, ballY, PaletteColor(2));
             std::int32_t count = WaitSteps;
             Check(form1.Pause(count), "Pause");
-            circle(window, x, ballY, backColor(window));
+            ball(window, x, ballY, checkedBackColor(window));
         });
         CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = width(state) - double(i) * BallStride;
-            circle(window, x, ballY, PaletteColor(2));
+            ball(window, x, ballY, PaletteColor(2));
             Pause(state, WaitSteps);
-            circle(window, x, ballY, backColor(window));
+            ball(window, x, ballY, checkedBackColor(window));
         });
     });
 }
@@ -100,8 +90,8 @@ void LeftDiagonals(Form1State& state, Graphics& window) {
     CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
         const Color c = PaletteColor(1);
-        line(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, 0, x,
-             height(state), c);
+        checkedLine(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, 0, x,
+                    height(state), c);
     });
 }
 
@@ -110,14 +100,14 @@ void RightDiagonals(Form1State& state, Graphics& window) {
     CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
         const Color c = PaletteColor(1);
-        line(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, height(state), x,
-             0, c);
+        checkedLine(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x,
+                    height(state), x, 0, c);
     });
 }
 
 void Fan(Form1State& state, Graphics& window) {
     CountingLoop(state.LoopIndex, 0, width(state), 150, [&](std::int32_t x) {
-        line(window, Flag::StartGiven, width(state) / 2, 100, x, height(state) - 300);
+        checkedLine(window, Flag::StartGiven, width(state) / 2, 100, x, height(state) - 300);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Flags.h"
 #include "core/Palette.h"
+#include "patterns/CheckedCalls.h"
 #include "patterns/CountingLoop.h"
 #include "patterns/Numbers.h"
 
@@ -18,9 +19,8 @@ void NestedRectangles(Form2State& state, Graphics& window) {
         // Whole-number arithmetic on the 16-bit height, exact.
         const std::int32_t y2 = std::int32_t(state.SavedHeight) - Inset * i;
         const double x2 = double(valueOf(state.SavedWidth)) - Inset * i;
-        Check(window.Line(Flag::StartGiven | Flag::ColorGiven | Flag::OutlineBox, float(Inset * i),
-                          float(Inset * i), float(x2), float(y2), c),
-              "Line");
+        checkedLine(window, Flag::StartGiven | Flag::ColorGiven | Flag::OutlineBox,
+                    float(Inset * i), float(Inset * i), float(x2), float(y2), c);
     });
 }
 
@@ -29,16 +29,14 @@ void ConcentricCircles(Form2State& state, Graphics& window) {
         const Color c = PaletteColor(12);
         const double y = Divide(double(state.SavedHeight), 2);
         const double x = double(valueOf(state.SavedWidth)) / 2;
-        Check(window.Circle(Flag::ColorGiven, float(x), float(y), float(Inset * i), c), "Circle");
+        checkedCircle(window, Flag::ColorGiven, float(x), float(y), float(Inset * i), c);
     });
 }
 
 void FilledClear(Form2State& state, Graphics& window) {
-    Color c;
-    Check(window.BackColor(c), "BackColor");
-    Check(window.Line(Flag::StartGiven | Flag::ColorGiven | Flag::FilledBox, 0, 0,
-                      valueOf(state.SavedWidth), float(state.SavedHeight), c),
-          "Line");
+    const Color c = checkedBackColor(window);
+    checkedLine(window, Flag::StartGiven | Flag::ColorGiven | Flag::FilledBox, 0, 0,
+                valueOf(state.SavedWidth), float(state.SavedHeight), c);
 }
 
 } // namespace lc

@@ -49,6 +49,23 @@ int TwipMapping::penToDevice(int drawWidth) const {
     return std::max(1, static_cast<int>(std::floor(drawWidth * dpr_ + 0.5)));
 }
 
+QRect TwipMapping::toDevice(const QRect& r, Edges edges) const {
+    const auto edge = [&](int logical, bool far) {
+        const double d = logical * dpr_;
+        if (edges == Edges::Nearest)
+            return int(std::lround(d));
+        return int(far ? std::ceil(d) : std::floor(d));
+    };
+    return QRect(QPoint(edge(r.left(), false), edge(r.top(), false)),
+                 QPoint(edge(r.right() + 1, true) - 1, edge(r.bottom() + 1, true) - 1));
+}
+
+QRect TwipMapping::toLogical(const QRect& r) const {
+    return QRect(QPoint(int(std::floor(r.left() / dpr_)), int(std::floor(r.top() / dpr_))),
+                 QPoint(int(std::ceil((r.right() + 1) / dpr_)) - 1,
+                        int(std::ceil((r.bottom() + 1) / dpr_)) - 1));
+}
+
 QPointF TwipMapping::toDevice(double x, double y) const {
     return QPointF(x / twipsPerPixel_ * dpr_, y / twipsPerPixel_ * dpr_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 
@@ -44,6 +45,16 @@ public:
     double twipsOf(int logicalPixels) const { return logicalPixels * twipsPerPixel_; }
 
     QPointF toDevice(double x, double y) const;
+
+    // How a rectangle's edges become whole pixels of the other kind.
+    enum class Edges {
+        Nearest, // each edge to the nearest pixel: where the toolkit puts a widget
+        Outward, // every pixel the rectangle touches: what must be painted again
+    };
+    // A rectangle of logical pixels in device pixels, and back (outward: a
+    // device rectangle is repainted through whole logical pixels).
+    QRect toDevice(const QRect& logical, Edges edges) const;
+    QRect toLogical(const QRect& device) const;
     double lengthToDevice(double twips) const { return twips / twipsPerPixel_ * dpr_; }
     // A pen of DrawWidth logical pixels, in whole device pixels (nearest, at least one),
     // so that every line of a pen is equally wide at fractional ratios too.

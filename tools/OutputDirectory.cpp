@@ -1,6 +1,6 @@
 #include "OutputDirectory.h"
 
-#include "tools/TraceOptions.h"
+#include "core/MessageText.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "PngExport.h"
 
-#include "platform/ButtonGeometry.h"
-#include "platform/ProjectDescription.h"
+#include "runtime/ButtonLayout.h"
+#include "runtime/ProjectDescription.h"
 #include "tools/OutputDirectory.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
-#include "platform/CallFormat.h"
+#include "runtime/CallFormat.h"
 
 #include <type_traits>
 

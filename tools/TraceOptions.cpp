@@ -1,8 +1,9 @@
 #include "TraceOptions.h"
 
-#include "platform/HeadlessBackend.h"
-#include "platform/ProjectDescription.h"
-#include "platform/Runtime.h"
+#include "core/MessageText.h"
+#include "runtime/HeadlessBackend.h"
+#include "runtime/ProjectDescription.h"
+#include "runtime/Runtime.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,25 +13,6 @@
 #include <set>
 
 namespace lc::trace {
-
-std::string quotedForMessage(std::string_view s) {
-    constexpr std::size_t Shown = 60;
-    std::string out(1, '\'');
-    for (unsigned char c : s.substr(0, Shown)) {
-        if (c >= 0x20 && c < 0x7F) {
-            out.push_back(char(c));
-        } else {
-            static constexpr char Hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out.push_back(Hex[c >> 4]);
-            out.push_back(Hex[c & 0xF]);
-        }
-    }
-    out.push_back('\'');
-    if (s.size() > Shown)
-        out += "... (" + std::to_string(s.size()) + " bytes)";
-    return out;
-}
 
 namespace {
 

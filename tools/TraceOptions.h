@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ExitStatus.h"
+#include "runtime/ExitStatus.h"
 
 #include <QSizeF>
 
@@ -59,11 +59,6 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
 std::optional<QSizeF> parseSize(std::string_view text, std::string& error);
 // A positive whole number. Sets error to what is wrong otherwise.
 std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error);
-
-// Text from the command line or the system as a message shows it: quoted, control
-// and non-ASCII bytes as \xNN so that nothing reaches the terminal as a command,
-// and cut short so that the message stays one readable line.
-std::string quotedForMessage(std::string_view s);
 
 std::string usageLine(const ProjectDescription& project);
 std::string helpText(const ProjectDescription& project);

@@ -1,7 +1,7 @@
 // The buttons' face writes every caption. ctest runs this suite twice: with the
 // machine's fonts, and with a font configuration that lacks DejaVu Sans.
 #include "app/Project.h"
-#include "platform/ButtonGeometry.h"
+#include "runtime/ButtonLayout.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -2,9 +2,9 @@
 // the run ends at that call, keeps what was drawn before it, runs nothing after
 // it and reports the error once.
 #include "app/Project.h"
-#include "platform/CallFormat.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Runtime.h"
+#include "runtime/CallFormat.h"
+#include "runtime/HeadlessBackend.h"
+#include "runtime/Runtime.h"
 #include "surface/Surface.h"
 #include "tests/support/Expect.h"
 #include "tests/support/ProjectButtons.h"

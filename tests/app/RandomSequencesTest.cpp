@@ -3,6 +3,7 @@
 // is printed, and LINECIRCLE_SEED=<seed> replays a run of the test.
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/ProjectButtons.h"
 #include "tests/support/Seed.h"
 
@@ -92,7 +93,7 @@ int notBackground(const QImage& image, std::optional<QRect> area = std::nullopt)
     for (int y = r.top(); y <= r.bottom(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = r.left(); x <= r.right(); ++x)
-            n += (line[x] | 0xFF000000u) != Back.rgb();
+            n += (line[x] | 0xFF000000u) != qrgbOf(Back);
     }
     return n;
 }

@@ -1,6 +1,6 @@
 #include "app/Project.h"
-#include "platform/ButtonGeometry.h"
-#include "platform/CallFormat.h"
+#include "runtime/ButtonLayout.h"
+#include "runtime/CallFormat.h"
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
 

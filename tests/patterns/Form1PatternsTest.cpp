@@ -1,5 +1,6 @@
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST(HatchingAndSweep, SweepClearLeavesTheRecordedExtentBackground) {
     int other = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            other += (image.pixel(x, y) | 0xFF000000u) != Back.rgb();
+            other += (image.pixel(x, y) | 0xFF000000u) != qrgbOf(Back);
     EXPECT_EQ(other, 0);
 }
 

@@ -1,6 +1,6 @@
 #include "Expect.h"
 
-#include "platform/CallFormat.h"
+#include "runtime/CallFormat.h"
 
 namespace lc {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Call.h"
+#include "runtime/Call.h"
 
 #include <ostream>
 #include <vector>

@@ -5,19 +5,19 @@
 
 namespace lc::test {
 
-HeadlessBackend::Options optionsFor(const HeadlessRun::Sizes& sizes) {
+HeadlessBackend::Options optionsFor(const HeadlessRun::Options& options) {
     HeadlessBackend::Options o;
-    if (sizes.form1)
-        o.clientTwips["Form1"] = *sizes.form1;
-    if (sizes.form2)
-        o.clientTwips["Form2"] = *sizes.form2;
-    o.mapping = sizes.mapping;
+    if (options.form1)
+        o.clientTwips["Form1"] = *options.form1;
+    if (options.form2)
+        o.clientTwips["Form2"] = *options.form2;
+    o.mapping = options.mapping;
     return o;
 }
 
-HeadlessRun::HeadlessRun(const Sizes& sizes)
-    : backend_(std::make_unique<HeadlessBackend>(optionsFor(sizes))),
-      runtime_(std::make_unique<Runtime>(Project(), *backend_, sizes.failAt)) {
+HeadlessRun::HeadlessRun(const Options& options)
+    : backend_(std::make_unique<HeadlessBackend>(optionsFor(options))),
+      runtime_(std::make_unique<Runtime>(Project(), *backend_, options.failAt)) {
     started_ = runtime_->startUp();
 }
 

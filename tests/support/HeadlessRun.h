@@ -2,8 +2,8 @@
 
 #include "app/Form1.h"
 #include "app/Form2.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/Runtime.h"
+#include "runtime/HeadlessBackend.h"
+#include "runtime/Runtime.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -17,15 +17,15 @@ namespace lc::test {
 // The real project description started on the headless backend.
 class HeadlessRun {
 public:
-    struct Sizes {
+    struct Options {
         std::optional<QSizeF> form1;
         std::optional<QSizeF> form2;
         std::optional<std::uint64_t> failAt;
         TwipMapping mapping{15.0, 1.0};
     };
 
-    HeadlessRun() : HeadlessRun(Sizes{}) {}
-    explicit HeadlessRun(const Sizes& sizes);
+    HeadlessRun() : HeadlessRun(Options{}) {}
+    explicit HeadlessRun(const Options& options);
 
     bool started() const { return started_; }
     // Clicks a button; returns false if it is unknown.
@@ -47,6 +47,6 @@ private:
     bool started_ = false;
 };
 
-HeadlessBackend::Options optionsFor(const HeadlessRun::Sizes& sizes);
+HeadlessBackend::Options optionsFor(const HeadlessRun::Options& options);
 
 } // namespace lc::test

@@ -15,13 +15,13 @@ template <typename F> void forEach(const QImage& image, QRect area, F&& f) {
 
 int countOther(const QImage& image, Color color, QRect area) {
     int n = 0;
-    forEach(image, area, [&](QRgb p) { n += p != color.rgb(); });
+    forEach(image, area, [&](QRgb p) { n += p != qrgbOf(color); });
     return n;
 }
 
 int countColor(const QImage& image, Color color, QRect area) {
     int n = 0;
-    forEach(image, area, [&](QRgb p) { n += p == color.rgb(); });
+    forEach(image, area, [&](QRgb p) { n += p == qrgbOf(color); });
     return n;
 }
 
@@ -29,7 +29,7 @@ std::vector<int> runWidthsAlongRow(const QImage& image, int y, Color color) {
     std::vector<int> runs;
     int run = 0;
     for (int x = 0; x < image.width(); ++x) {
-        if ((image.pixel(x, y) | 0xFF000000u) == color.rgb()) {
+        if ((image.pixel(x, y) | 0xFF000000u) == qrgbOf(color)) {
             ++run;
         } else if (run) {
             runs.push_back(run);

@@ -8,6 +8,15 @@
 #include <string>
 #include <vector>
 
+namespace lc {
+
+// A colour as QRgb (0xAARRGGBB, opaque), for comparing with image pixels.
+constexpr QRgb qrgbOf(Color c) {
+    return 0xFF000000u | (QRgb(c.red()) << 16) | (QRgb(c.green()) << 8) | QRgb(c.blue());
+}
+
+} // namespace lc
+
 namespace lc::test {
 
 // Pixels of the image (within area, if given) that are not the colour.

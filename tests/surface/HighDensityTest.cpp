@@ -71,7 +71,7 @@ QImage transposed(const QImage& image) {
 
 class AtDensity : public ::testing::TestWithParam<Density> {
 protected:
-    test::HeadlessRun run{test::HeadlessRun::Sizes{.mapping = mappingAt(GetParam().ratio)}};
+    test::HeadlessRun run{test::HeadlessRun::Options{.mapping = mappingAt(GetParam().ratio)}};
 };
 
 TEST_P(AtDensity, WindowsKeepTheirSizeInTwips) {
@@ -171,7 +171,7 @@ TEST_P(BoxAgainstLines, BoxesMeetThePixelEdgesOfLines) {
     const auto across = runWidthsAlongRow(filled.image(), mid.y(), Blue);
     ASSERT_EQ(across.size(), 1u);
     const QRect outer =
-        QRegion(QBitmap::fromImage(box.image().createMaskFromColor(Blue.rgb(), Qt::MaskOutColor)))
+        QRegion(QBitmap::fromImage(box.image().createMaskFromColor(qrgbOf(Blue), Qt::MaskOutColor)))
             .boundingRect();
     EXPECT_EQ(countColor(filled.image(), Blue), outer.width() * outer.height());
     EXPECT_EQ(countOther(filled.image(), Blue, outer), 0);

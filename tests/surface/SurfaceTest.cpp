@@ -71,8 +71,8 @@ TEST(Surface, CircleOutlineOnlyWithRadiusInTwips) {
     const auto runs = runWidthsAlongRow(s.image(), 40, Green);
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(countColor(s.image(), Green, QRect(35, 25, 30, 30)), 0);
-    EXPECT_EQ(s.image().pixel(19, 40) | 0xFF000000u, Green.rgb());
-    EXPECT_EQ(s.image().pixel(80, 40) | 0xFF000000u, Green.rgb());
+    EXPECT_EQ(s.image().pixel(19, 40) | 0xFF000000u, qrgbOf(Green));
+    EXPECT_EQ(s.image().pixel(80, 40) | 0xFF000000u, qrgbOf(Green));
 }
 
 TEST(Surface, WithoutColorFlagTheForeColorIsUsed) {

@@ -1,4 +1,4 @@
-#include "platform/CallFormat.h"
+#include "runtime/CallFormat.h"
 #include "tests/support/Expect.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/TraceOptions.h"
 #include "app/Project.h"
-#include "platform/ProjectDescription.h"
+#include "runtime/ProjectDescription.h"
 #include "tests/support/ProjectButtons.h"
 
 #include <gtest/gtest.h>

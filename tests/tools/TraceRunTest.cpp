@@ -1,6 +1,6 @@
 #include "tools/TraceRun.h"
 #include "app/Project.h"
-#include "platform/ButtonGeometry.h"
+#include "runtime/ButtonLayout.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Pixels.h"
 #include "tests/tools/TraceTestLines.h"

@@ -1,0 +1,157 @@
+#include "FormWindow.h"
+
+#include "desktop/FormButton.h"
+#include "desktop/Uncovered.h"
+#include "desktop/WindowSystem.h"
+#include "runtime/ButtonLayout.h"
+#include "runtime/FormPens.h"
+#include "runtime/ProjectDescription.h"
+
+#include <QEvent>
+#include <QExposeEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QWindow>
+
+#include <map>
+
+namespace lc {
+
+FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, const ClickFn& onClick)
+    : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
+      surface_(mapping, TwipMapping::deviceSize(clientPixels_, mapping.devicePixelRatio()).toSize(),
+               pensOf(d)) {
+    setWindowTitle(QString::fromUtf8(d.caption));
+    setFixedSize(clientPixels_);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    addButtons(d, onClick);
+    // The native window must exist now so its expose events can be watched.
+    winId();
+    windowHandle()->installEventFilter(this);
+    // Destroyed by another client: closed, as if by its close button.
+    WindowSystem::watchDestroyed(windowHandle(), this, [this] { close(); });
+    for (const QPushButton* b : tabOrder_)
+        buttonsDevice_.push_back(mapping_.toDevice(b->geometry(), TwipMapping::Edges::Nearest));
+}
+
+FormWindow::~FormWindow() {
+    WindowSystem::forgetWindow(windowHandle());
+}
+
+// Made in the description's order, which is their stacking order where they
+// overlap; the keyboard visits them in tab order.
+void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
+    std::map<const ButtonDescription*, QPushButton*> made;
+    for (const ButtonDescription& b : d.buttons) {
+        auto* button = new FormButton(QString::fromUtf8(b.caption), this);
+        button->setObjectName(QString::fromUtf8(b.name));
+        button->setAutoDefault(false);
+        button->setGeometry(buttonRect(b, mapping_));
+        connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
+        made[&b] = button;
+    }
+    for (const ButtonDescription* b : tabOrder(d)) {
+        if (!tabOrder_.empty())
+            QWidget::setTabOrder(tabOrder_.back(), made[b]);
+        tabOrder_.push_back(made[b]);
+    }
+}
+
+void FormWindow::show() {
+    if (!tabOrder_.empty())
+        tabOrder_.front()->setFocus(Qt::OtherFocusReason);
+    QWidget::show();
+}
+
+void FormWindow::activate() {
+    raise();
+    activateWindow();
+    if (!tabOrder_.empty())
+        tabOrder_.front()->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+double FormWindow::clientWidthTwips() const {
+    return mapping_.twipsOf(width());
+}
+double FormWindow::clientHeightTwips() const {
+    return mapping_.twipsOf(height());
+}
+
+Presenter& FormWindow::presenter() {
+    if (!presenter_) {
+        // Only the figure's own region: a button it misses is not painted again.
+        const auto byToolkit = [this](const QRegion& device) {
+            QRegion logical;
+            for (const QRect& r : device)
+                logical += mapping_.toLogical(r);
+            repaint(logical);
+        };
+        presenter_ =
+            WindowSystem::presenterFor(windowHandle(), mapping_.devicePixelRatio(), byToolkit);
+    }
+    return *presenter_;
+}
+
+// The figure goes on the screen around the buttons (they lie on top).
+void FormWindow::flush(const QRect& deviceRect) {
+    if (deviceRect.isEmpty() || !presenter().canPresent(*windowHandle()))
+        return;
+    presenter().present(surface_.pixels(), uncovered(deviceRect, buttonsDevice_));
+}
+
+void FormWindow::confirm() {
+    if (presenter_)
+        presenter_->confirm();
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+    if (presenter_)
+        presenter_->toolkitPainted();
+    QPainter p(this);
+    const double dpr = mapping_.devicePixelRatio();
+    const QImage& image = surface_.image();
+    for (const QRect& r : event->region())
+        p.drawImage(QRectF(r), image,
+                    QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The toolkit asks for activation when it reads a press, before earlier
+    // presses are handled (after a routine, say), and only if it believes the
+    // window inactive; asking again as each press is handled leaves the
+    // keyboard with the window pressed last.
+    if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
+        windowHandle()->requestActivate();
+    // Qt answers an expose from its own backing store, which still holds the
+    // drawing; what the window system repaints must come back as background.
+    if (watched == windowHandle() && event->type() == QEvent::Expose) {
+        // The captions' face is chosen when they are first painted: asking the
+        // font database fills it, which the toolkit defers to its first text
+        // too, so a window shows no later for it.
+        if (!captionsResolved_) {
+            captionsResolved_ = true;
+            const QFont font = buttonFont();
+            for (QPushButton* b : tabOrder_)
+                b->setFont(font);
+        }
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+        QT_WARNING_POP
+        // Where the window system keeps the window's picture, clearing would
+        // erase what a routine drew just before.
+        if (!exposed.isEmpty() && presenter().exposeLosesPixels()) {
+            QRegion device;
+            for (const QRect& r : exposed)
+                device += mapping_.toDevice(r, TwipMapping::Edges::Outward);
+            surface_.clear(device);
+            update(exposed);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace lc

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRegion>
+#include <QWindow>
+
+#include <functional>
+
+class QImage;
+
+namespace lc {
+
+// How a window's figures reach the display server. Every figure is painted and
+// sent before present returns, never held back; what has been sent is
+// confirmed by a round trip whenever ConfirmationPolicy says so, and always at
+// confirm. A lost display ends the program with ExitLostDisplay at the latest
+// at the next confirmation.
+class Presenter {
+public:
+    // Paints a device region of the window through the toolkit, synchronously.
+    using RepaintFn = std::function<void(const QRegion& deviceRegion)>;
+
+    virtual ~Presenter() = default;
+
+    // Sends a device region of the window's image to the server.
+    virtual void present(const QImage& image, const QRegion& deviceRegion) = 0;
+    // The toolkit has painted the window since the last figure: what it sent
+    // must reach the server before the next figure, or its older picture of the
+    // window could land over that figure.
+    virtual void toolkitPainted() {}
+    // Returns once the server has drawn everything sent so far.
+    virtual void confirm() = 0;
+
+    // Whether a figure can reach the window now. Before its first expose a
+    // window shows nothing, and its expose paints it all.
+    virtual bool canPresent(const QWindow& window) const { return window.isExposed(); }
+    // Whether what the window system exposes again has lost its pixels, so the
+    // window must paint it as background. A compositor that keeps each
+    // window's picture loses nothing.
+    virtual bool exposeLosesPixels() const { return true; }
+};
+
+} // namespace lc

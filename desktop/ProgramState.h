@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <string>
+#include <vector>
+
+namespace lc {
+
+// A toolkit message held back while the platform starts.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+
+// What the start-up pieces share for the program's whole life: set once by
+// runProgram, read by the message watch, which the toolkit may call anywhere.
+struct ProgramState {
+    std::string platform;                      // the platform the toolkit loads
+    QtMessageHandler toolkitHandler = nullptr; // the handler ours replaced
+    bool platformStarting = false;             // messages are held, a fatal one is ours
+    std::vector<HeldMessage> held;
+};
+
+ProgramState& programState();
+
+} // namespace lc

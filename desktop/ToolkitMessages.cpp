@@ -1,0 +1,67 @@
+#include "ToolkitMessages.h"
+
+#include "desktop/ProgramExit.h"
+#include "desktop/ProgramState.h"
+#include "desktop/WindowSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lc {
+
+namespace {
+void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (programState().toolkitHandler)
+        programState().toolkitHandler(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+// The toolkit ends the process with status 1 when its X connection breaks;
+// it warns first, which is where the loss is turned into ours. A failed
+// platform start is fatal to the toolkit, which would abort.
+void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    ProgramState& state = programState();
+    const bool broke =
+        type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
+    if (state.platformStarting) {
+        if (broke || type == QtFatalMsg)
+            endOnFailedStart();
+        state.held.push_back(
+            {type, context.file, context.function, context.category, context.line, text});
+        return;
+    }
+    if (broke)
+        WindowSystem::endOnLostX11Display();
+    pass(type, context, text);
+}
+} // namespace
+
+void watchToolkitMessages() {
+    programState().platformStarting = true;
+    programState().toolkitHandler = qInstallMessageHandler(watch);
+}
+
+void releaseHeldMessages() {
+    ProgramState& state = programState();
+    state.platformStarting = false;
+    for (const HeldMessage& m : state.held)
+        pass(m.type,
+             QMessageLogContext(m.file.constData(), m.line, m.function.constData(),
+                                m.category.constData()),
+             m.text);
+    state.held.clear();
+}
+
+void endOnFailedStart() {
+    const std::string& platform = programState().platform;
+    if (platform == "xcb")
+        std::fprintf(stderr, "linecircle: the X display %s failed while the program started\n",
+                     WindowSystem::x11DisplayName());
+    else
+        std::fprintf(stderr, "linecircle: the platform \"%s\" could not start\n", platform.c_str());
+    std::fflush(stderr);
+    std::_Exit(ExitNoDisplay);
+}
+
+} // namespace lc

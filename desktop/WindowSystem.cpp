@@ -1,0 +1,74 @@
+#include "WindowSystem.h"
+
+#include "desktop/ProgramExit.h"
+#include "desktop/RepaintPresenter.h"
+#include "desktop/x11/X11DisplayProbe.h"
+#include "desktop/x11/X11LostDisplay.h"
+#include "desktop/x11/X11Presenter.h"
+#include "desktop/x11/X11WindowWatch.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace lc::WindowSystem {
+
+std::optional<int> checkX11Display(const std::optional<std::string>& display,
+                                   std::chrono::milliseconds bound) {
+    setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString());
+    switch (X11DisplayProbe::probe(display.value_or(""), bound)) {
+    case X11DisplayProbe::Result::Usable:
+        return std::nullopt;
+    case X11DisplayProbe::Result::Unreachable:
+        std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n",
+                     lc::x11DisplayName());
+        return ExitNoDisplay;
+    case X11DisplayProbe::Result::NoAnswer:
+        std::fprintf(stderr, "linecircle: the X display %s does not answer (waited %lld s)\n",
+                     lc::x11DisplayName(),
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
+        return ExitNoDisplay;
+    case X11DisplayProbe::Result::UnsupportedDepth:
+        std::fprintf(stderr,
+                     "linecircle: the colour depth of the X display %s is not supported "
+                     "(true colour of 15 bits or more is needed)\n",
+                     lc::x11DisplayName());
+        return ExitNoDisplay;
+    }
+    return std::nullopt;
+}
+
+void onBrokenX11Connection(void (*handler)()) {
+    X11DisplayProbe::onBrokenConnection(handler);
+}
+
+const char* x11DisplayName() {
+    return lc::x11DisplayName();
+}
+
+void endOnLostX11Display() {
+    lc::endOnLostX11Display();
+}
+
+std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
+                                        Presenter::RepaintFn repaint) {
+    if (imageRatio == window->devicePixelRatio())
+        if (std::unique_ptr<Presenter> x11 = X11Presenter::forWindow(window, repaint))
+            return x11;
+    // A Wayland compositor keeps each window's last picture: its exposes (one
+    // at every change of the active window) lose nothing.
+    const bool keeps = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return std::make_unique<RepaintPresenter>(std::move(repaint), !keeps);
+}
+
+void watchDestroyed(QWindow* window, QObject* context, std::function<void()> gone) {
+    X11WindowWatch::watch(std::uint32_t(window->winId()), context, std::move(gone));
+}
+
+void forgetWindow(QWindow* window) {
+    X11WindowWatch::forget(std::uint32_t(window->winId()));
+}
+
+} // namespace lc::WindowSystem

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "desktop/ConfirmationPolicy.h"
+#include "desktop/Presenter.h"
+#include "desktop/x11/PixelFormat.h"
+
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWindow;
+struct xcb_connection_t;
+
+namespace lc {
+
+// All that a window says to an X server besides the toolkit's own painting.
+// Figures go straight onto the X window, in the window visual's pixel format,
+// over a connection of this window's own to the display the toolkit uses
+// (opened at the first figure): no round trip through the toolkit's event
+// thread. Where the server shares memory with this process (MIT-SHM, a local
+// display) the window's pixels are kept in a shared segment and each figure is
+// a small request naming its rectangle; the server may then read pixels newer
+// than the request, never older. Elsewhere the rows go out with PutImage.
+// Before a figure that follows the toolkit's painting, a round trip on the
+// toolkit's connection makes sure that painting is drawn first. Where the
+// visual cannot be served (not TrueColor, or masks that do not map) figures
+// are repainted through the toolkit instead and confirmed on its connection.
+// Errors the server reports on the own connection (a window destroyed by
+// another client, say) are read and counted, never kept.
+class X11Presenter : public Presenter {
+public:
+    // Nullptr when the application does not run on X11.
+    static std::unique_ptr<X11Presenter> forWindow(QWindow* window, RepaintFn repaint);
+    // Any client's window on the named display (empty: $DISPLAY). toolkit, the
+    // connection the window's own client paints over, may be null: nothing is
+    // then waited for on it.
+    X11Presenter(std::string displayName, std::uint32_t window, xcb_connection_t* toolkit,
+                 RepaintFn repaint);
+    ~X11Presenter() override;
+
+    void present(const QImage& image, const QRegion& deviceRegion) override;
+    void toolkitPainted() override { toolkitPainted_ = true; }
+    void confirm() override;
+
+    // Whether figures go straight to the window (opens the connection if need be).
+    bool direct(QSize imageSize);
+    bool sharesMemory() const { return shared_ != nullptr; }
+    int unconfirmed() const { return policy_.unconfirmed(); }
+    std::uint64_t errorsDiscarded() const { return errorsDiscarded_; }
+
+private:
+    void open(QSize imageSize);
+    void openSharedMemory(QSize imageSize);
+    void put(const QImage& image, const QRect& rect);
+    void putShared(const QImage& image, const QRect& rect);
+    static void returnSocket(void* closure);
+    void send(const std::uint8_t* bytes, std::size_t size, int requests);
+    void waitForToolkit();
+    void roundTrip(xcb_connection_t* connection);
+    void discardEvents();
+    void endIfLost() const;
+
+    std::string displayName_;
+    std::uint32_t window_;
+    xcb_connection_t* toolkit_;
+    RepaintFn repaint_;
+    bool opened_ = false;
+    xcb_connection_t* connection_ = nullptr; // the window's own, once opened
+    std::uint32_t gc_ = 0;
+    std::uint8_t depth_ = 0;
+    std::optional<PixelFormat> format_; // set where figures go straight to the window
+    std::size_t maxRequestBytes_ = 0;
+    std::vector<std::uint8_t> rows_;
+    std::uint8_t* shared_ = nullptr; // the window's pixels, image-sized, in the format
+    std::uint32_t sharedSegment_ = 0;
+    QSize sharedSize_;
+    std::uint8_t shmOpcode_ = 0;
+    std::vector<std::uint8_t> requests_; // a figure's shared-memory requests, sent at once
+    bool ownsSocket_ = false;            // its write side taken from xcb
+    ConfirmationPolicy policy_;
+    // Since the toolkit's requests were last known drawn; it may have painted
+    // before this object was made.
+    bool toolkitPainted_ = true;
+    std::uint64_t errorsDiscarded_ = 0;
+};
+
+} // namespace lc

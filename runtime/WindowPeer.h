@@ -1,0 +1,28 @@
+#pragma once
+
+#include "surface/Surface.h"
+
+#include <QRect>
+
+namespace lc {
+
+// One window of the window system, as the run time drives it. Created hidden.
+class WindowPeer {
+public:
+    virtual ~WindowPeer() = default;
+
+    virtual void show() = 0;
+    // Makes the window the active one, keyboard focus on its first button.
+    virtual void activate() = 0;
+    virtual double clientWidthTwips() const = 0;
+    virtual double clientHeightTwips() const = 0;
+    virtual Surface& surface() = 0;
+    // Sends a device rectangle of the surface to the screen before returning;
+    // it is drawn there within the presenting bound (see Presenter).
+    virtual void flush(const QRect& deviceRect) = 0;
+    // Returns once everything flushed is drawn: a handler's end, before the
+    // next event is handled.
+    virtual void confirm() {}
+};
+
+} // namespace lc

@@ -1,0 +1,10 @@
+// Test main for the tests that run the built program: each test program gets a
+// private X server with no window manager, and the program under test is
+// started on it.
+#include "tests/desktop/x11/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    return lc::test::RunTestsOnPrivateServer(argc, argv, [] { return RUN_ALL_TESTS(); });
+}

@@ -1,0 +1,224 @@
+#include "desktop/x11/X11Presenter.h"
+#include "runtime/ButtonLayout.h"
+#include "tests/desktop/x11/RunningForms.h"
+#include "tests/desktop/x11/ScreenGrab.h"
+#include "tests/desktop/x11/Waiting.h"
+#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/support/Pixels.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace lc {
+namespace {
+
+constexpr Color Blue = Color::fromRgb(0, 0, 255);
+constexpr int HatchRow = 100; // a row of Form1 above its buttons
+
+using test::waitUntil;
+using namespace std::chrono_literals;
+
+using RealWindow = test::RunningForms;
+
+bool drawingCall(const Call& c) {
+    return std::holds_alternative<LineCall>(c.args) || std::holds_alternative<CircleCall>(c.args);
+}
+
+// The process state letter from /proc (T: stopped).
+char processState(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), {});
+    const auto close = s.rfind(')');
+    return close == std::string::npos || close + 2 >= s.size() ? '?' : s[close + 2];
+}
+
+// Stops this suite's X server (SIGSTOP) and has it go on again (SIGCONT) after
+// a while, from a thread of its own; `stopped` holds from the stop until just
+// before the server goes on.
+class ServerPause {
+public:
+    ~ServerPause() {
+        if (resumer_.joinable())
+            resumer_.join();
+    }
+    void stopFor(std::chrono::milliseconds length, bool untilSeenStopped) {
+        const pid_t pid = test::PrivateServer()->pid();
+        kill(pid, SIGSTOP);
+        for (int i = 0; untilSeenStopped && i < 1000 && processState(pid) != 'T'; ++i)
+            std::this_thread::sleep_for(1ms);
+        stopped = true;
+        resumer_ = std::thread([this, pid, length] {
+            std::this_thread::sleep_for(length);
+            stopped = false;
+            kill(pid, SIGCONT);
+        });
+    }
+    std::atomic<bool> stopped = false;
+
+private:
+    std::thread resumer_;
+};
+
+TEST_F(RealWindow, ALineIsOnScreenWhileItsRoutineStillRuns) {
+    int lines = 0;
+    QImage duringSecondLine;
+    backend.probe = [&](const Call& c) {
+        if (std::holds_alternative<LineCall>(c.args) && ++lines == 2)
+            duringSecondLine = shot();
+    };
+    runtime.click("Form1", "Command1");
+    ASSERT_FALSE(duringSecondLine.isNull());
+    // The first line (x = 200 twips, about 13 px) is there; the second (27 px) not yet.
+    EXPECT_EQ(test::countColor(duringSecondLine, Blue, QRect(10, HatchRow, 7, 1)), 2)
+        << test::saveForInspection(duringSecondLine, "during-second-line");
+    EXPECT_EQ(test::countColor(duringSecondLine, Blue, QRect(20, 0, 300, 230)), 0);
+    EXPECT_EQ(test::crossingsAlongRow(shot(), HatchRow, Blue), 24);
+}
+
+// Calls are sent at once but confirmed within a bound: a routine drawing on a
+// stopped server runs on for at most 64 calls, or 4 ms, and then waits for it.
+struct AheadCase {
+    const char* name;
+    const char* button;
+    int stopAt;                        // the drawing call at which the server stops
+    std::chrono::milliseconds callGap; // added before each call while it is stopped
+    int mostAhead;                     // drawing calls made while it is stopped
+    friend void PrintTo(const AheadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class RunningAhead : public RealWindow, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(RunningAhead, ARoutineWaitsForAStoppedServerWithinTheBound) {
+    const AheadCase& c = GetParam();
+    ASSERT_NE(test::PrivateServer(), nullptr);
+    ServerPause pause;
+    int calls = 0, whileStopped = 0;
+    backend.probe = [&](const Call& call) {
+        if (!drawingCall(call))
+            return;
+        if (pause.stopped) {
+            ++whileStopped;
+            std::this_thread::sleep_for(c.callGap);
+        }
+        if (++calls == c.stopAt)
+            pause.stopFor(300ms, true);
+    };
+    runtime.click("Form1", c.button);
+    EXPECT_LE(whileStopped, c.mostAhead);
+    EXPECT_GT(calls, c.stopAt + whileStopped) << "the routine ended while the server was stopped";
+    // Between the button rows.
+    EXPECT_EQ(test::countOther(shot(), Color::fromRgb(0xF0, 0xF0, 0xF0), QRect(0, 50, 333, 180)), 0)
+        << "not blank after the routine";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bound, RunningAhead,
+                         ::testing::Values(
+                             // The sweep's calls come quicker than 4 ms: the count bounds them.
+                             AheadCase{"QuickCallsAtMost64", "Command3", 300, 0ms, 64},
+                             // Calls 5 ms apart: the first after the stop must wait for the server.
+                             AheadCase{"SlowCallsAtMost4Milliseconds", "Command4", 100, 5ms, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A handler's end confirms: the next event is handled only once the server
+// has drawn everything, so the next click's first call sees the whole figure.
+TEST_F(RealWindow, TheNextHandlerStartsOnlyOnceTheServerHasEverything) {
+    ASSERT_NE(test::PrivateServer(), nullptr);
+    ServerPause pause;
+    int lines = 0;
+    bool secondStarted = false, serverWasStopped = false;
+    QImage atSecondStart;
+    backend.probe = [&](const Call& call) {
+        if (!std::holds_alternative<LineCall>(call.args))
+            return;
+        if (++lines == 24) // the last line of the vertical hatching, sent on a stopped server
+            pause.stopFor(200ms, false);
+        if (lines == 25) {
+            secondStarted = true;
+            serverWasStopped = pause.stopped;
+            atSecondStart = shot();
+        }
+    };
+    runtime.click("Form1", "Command1");
+    runtime.click("Form1", "Command2");
+    ASSERT_TRUE(secondStarted);
+    EXPECT_FALSE(serverWasStopped) << "the next handler ran before the server had the figure";
+    EXPECT_EQ(test::crossingsAlongRow(atSecondStart, HatchRow, Blue), 24)
+        << test::saveForInspection(atSecondStart, "at-second-start");
+}
+
+// The presenter talks to the display the toolkit uses (as given by -display),
+// whatever DISPLAY says.
+TEST_F(RealWindow, FiguresGoToTheToolkitsDisplayNotToDisplay) {
+    test::XvfbServer other;
+    ASSERT_TRUE(other.running());
+    const std::string own = std::getenv("DISPLAY");
+    setenv("DISPLAY", other.display().c_str(), 1);
+    const auto presenter = X11Presenter::forWindow(form1->windowHandle(), nullptr);
+    ASSERT_NE(presenter, nullptr);
+    QImage image(form1->size(), QImage::Format_RGB32);
+    const QRect figure(20, 30, 40, 10);
+    image.fill(QColor(0, 0, 0x80));
+    const bool direct = presenter->direct(image.size());
+    if (direct) {
+        presenter->present(image, QRegion(figure));
+        presenter->confirm();
+    }
+    setenv("DISPLAY", own.c_str(), 1);
+    ASSERT_TRUE(direct) << "the presenter did not find Form1's window on its display";
+    EXPECT_EQ(test::countColor(shot(), Color::fromRgb(0, 0, 0x80), figure), 40 * 10);
+}
+
+TEST_F(RealWindow, FiguresStayUnderTheButtons) {
+    const QImage before = shot();
+    runtime.click("Form1", "Command1"); // lines at 4800 and 3200 twips cross buttons
+    runtime.click("Form1", "Command2"); // the line at 3600 twips runs through the button row
+    const QImage after = shot();
+    for (const QPushButton* b : form1->findChildren<QPushButton*>()) {
+        const QRect inside = b->geometry().adjusted(3, 3, -3, -3).intersected(after.rect());
+        EXPECT_EQ(before.copy(inside), after.copy(inside))
+            << b->objectName().toStdString() << " " << test::saveForInspection(after, "buttons");
+    }
+}
+
+// The face is given when the window is first exposed, before its buttons paint.
+TEST_F(RealWindow, AnExposedWindowsButtonsHaveTheCaptionFace) {
+    ASSERT_TRUE(form1->windowHandle()->isExposed());
+    const QFont face = buttonFont();
+    for (const QPushButton* b : form1->findChildren<QPushButton*>())
+        EXPECT_EQ(b->font(), face)
+            << b->objectName().toStdString() << " has " << b->font().toString().toStdString();
+}
+
+TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
+    runtime.click("Form1", "Command1");
+    const QPoint origin = form1->mapToGlobal(QPoint(0, 0));
+    ASSERT_EQ(test::crossingsAlongRow(shot(), HatchRow, Blue), 24);
+    {
+        test::CoveringWindow cover(origin.x(), origin.y(), 150, 200);
+        waitUntil([] { return false; }, 100);
+    }
+    const bool cleared =
+        waitUntil([&] { return test::countColor(shot(), Blue, QRect(0, 0, 150, 200)) == 0; });
+    const QImage after = shot();
+    EXPECT_TRUE(cleared) << test::saveForInspection(after, "uncovered");
+    // Right of the covered part the lines are still there: x = 2400 .. 4800 twips, 13 lines.
+    EXPECT_EQ(test::crossingsAlongRow(after, HatchRow, Blue), 13)
+        << test::saveForInspection(after, "uncovered");
+    EXPECT_EQ(test::crossingsAlongRow(after, 210, Blue), 24); // below the cover
+}
+
+} // namespace
+} // namespace lc
