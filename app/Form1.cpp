@@ -15,11 +15,11 @@ Status Form1::Pause(std::int32_t& count) {
 
 void Form1::Load() {
     auto& form2 = static_cast<Form2&>(runtime().formObject("Form2"));
-    Check(form2.Show(), "Show");
+    check(form2.Show(), "Show");
     float value = 0;
-    Check(ScaleWidth(value), "ScaleWidth");
+    check(ScaleWidth(value), "ScaleWidth");
     state_.SavedWidth = value;
-    Check(ScaleHeight(value), "ScaleHeight");
+    check(ScaleHeight(value), "ScaleHeight");
     state_.SavedHeight = value;
 }
 

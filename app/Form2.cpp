@@ -6,10 +6,10 @@ namespace lc {
 
 void Form2::Load() {
     float value = 0;
-    Check(ScaleWidth(value), "ScaleWidth");
+    check(ScaleWidth(value), "ScaleWidth");
     state_.SavedWidth = value;
-    Check(ScaleHeight(value), "ScaleHeight");
-    state_.SavedHeight = ToInteger16(value);
+    check(ScaleHeight(value), "ScaleHeight");
+    state_.SavedHeight = toInteger16(value);
 }
 
 } // namespace lc

@@ -22,15 +22,21 @@ FormDescription form1() {
         .drawWidth = 2,
         .buttons =
             {
-                {"Command1", "ВертШтрих", 4080, 3480, 940, 370, 5, Bind<F, &F::Command1_Click>},
-                {"Command2", "ГоризШтрих", 3120, 3480, 970, 370, 6, Bind<F, &F::Command2_Click>},
-                {"Command3", "Очистка", 1680, 3480, 730, 370, 0, Bind<F, &F::Command3_Click>},
-                {"Command4", "Шарик", 2400, 3480, 730, 370, 1, Bind<F, &F::Command4_Click>},
-                {"Command5", "ЛеваяКосая", 840, 3480, 850, 370, 2, Bind<F, &F::Command5_Click>},
-                {"Command6", "ПравКосая", 0, 3480, 820, 370, 3, Bind<F, &F::Command6_Click>},
-                {"Command7", "Веер", 2880, 240, 850, 370, 4, Bind<F, &F::Command7_Click>},
+                {"Command1", "ВертШтрих", 4080, 3480, 940, 370, 5,
+                 memberHandler<F, &F::Command1_Click>},
+                {"Command2", "ГоризШтрих", 3120, 3480, 970, 370, 6,
+                 memberHandler<F, &F::Command2_Click>},
+                {"Command3", "Очистка", 1680, 3480, 730, 370, 0,
+                 memberHandler<F, &F::Command3_Click>},
+                {"Command4", "Шарик", 2400, 3480, 730, 370, 1,
+                 memberHandler<F, &F::Command4_Click>},
+                {"Command5", "ЛеваяКосая", 840, 3480, 850, 370, 2,
+                 memberHandler<F, &F::Command5_Click>},
+                {"Command6", "ПравКосая", 0, 3480, 820, 370, 3,
+                 memberHandler<F, &F::Command6_Click>},
+                {"Command7", "Веер", 2880, 240, 850, 370, 4, memberHandler<F, &F::Command7_Click>},
             },
-        .load = Bind<F, &F::Load>,
+        .load = memberHandler<F, &F::Load>,
         .create = make<F>,
     };
 }
@@ -47,11 +53,13 @@ FormDescription form2() {
         .drawWidth = 3,
         .buttons =
             {
-                {"Command1", "Прямоуг.", 4080, 3480, 970, 370, 0, Bind<F, &F::Command1_Click>},
-                {"Command2", "Круги", 0, 3480, 850, 370, 1, Bind<F, &F::Command2_Click>},
-                {"Command3", "Очистить", 2280, 3480, 850, 370, 2, Bind<F, &F::Command3_Click>},
+                {"Command1", "Прямоуг.", 4080, 3480, 970, 370, 0,
+                 memberHandler<F, &F::Command1_Click>},
+                {"Command2", "Круги", 0, 3480, 850, 370, 1, memberHandler<F, &F::Command2_Click>},
+                {"Command3", "Очистить", 2280, 3480, 850, 370, 2,
+                 memberHandler<F, &F::Command3_Click>},
             },
-        .load = Bind<F, &F::Load>,
+        .load = memberHandler<F, &F::Load>,
         .create = make<F>,
     };
 }

@@ -31,7 +31,7 @@ private:
 enum class Status { Ok, Failed };
 
 // Raises a failed status as the run-time error, naming the call.
-inline void Check(Status status, const char* call) {
+inline void check(Status status, const char* call) {
     if (status != Status::Ok)
         throw RuntimeError(ErrorKind::CallFailed, std::string(call) + " failed");
 }

@@ -9,17 +9,17 @@ namespace lc {
 
 inline void checkedLine(Graphics& window, std::int32_t flags, double x1, double y1, double x2,
                         double y2, Color color = {}) {
-    Check(window.Line(flags, float(x1), float(y1), float(x2), float(y2), color), "Line");
+    check(window.Line(flags, float(x1), float(y1), float(x2), float(y2), color), "Line");
 }
 
 inline void checkedCircle(Graphics& window, std::int32_t flags, double x, double y, double radius,
                           Color color) {
-    Check(window.Circle(flags, float(x), float(y), float(radius), color), "Circle");
+    check(window.Circle(flags, float(x), float(y), float(radius), color), "Circle");
 }
 
 inline Color checkedBackColor(Graphics& window) {
     Color c;
-    Check(window.BackColor(c), "BackColor");
+    check(window.BackColor(c), "BackColor");
     return c;
 }
 

@@ -11,7 +11,7 @@ namespace lc {
 // end and step are fixed before the first pass; the counter is a field of the
 // window's state and is left at the first value past the end.
 template <typename Body>
-void CountingLoop(std::optional<std::int32_t>& counter, std::int32_t start, double end,
+void countingLoop(std::optional<std::int32_t>& counter, std::int32_t start, double end,
                   std::int32_t step, Body&& body) {
     counter = start;
     while (static_cast<double>(*counter) <= end) {

@@ -43,7 +43,7 @@ void Pause(Form1State& state, std::int32_t count) {
 void VerticalHatching(Form1State& state, Graphics& window) {
     state.HatchStep = Spacing;
     const double end = std::floor(width(state) / Spacing);
-    CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
         checkedLine(window, Flag::StartGiven, x, 0, x, height(state));
     });
@@ -52,31 +52,31 @@ void VerticalHatching(Form1State& state, Graphics& window) {
 void HorizontalHatching(Form1State& state, Graphics& window) {
     state.HatchStep = Spacing;
     const double end = std::floor(height(state) / Spacing);
-    CountingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, end, 1, [&](std::int32_t i) {
         const double y = double(i) * state.HatchStep;
         checkedLine(window, Flag::StartGiven, 0, y, width(state), y);
     });
 }
 
 void SweepClear(Form1State& state, Graphics& window) {
-    CountingLoop(state.LoopIndex, 1, width(state), 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, width(state), 1, [&](std::int32_t i) {
         const Color c = checkedBackColor(window);
         checkedLine(window, Flag::StartGiven | Flag::ColorGiven, i, 0, i, height(state), c);
     });
 }
 
 void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
-    state.BallSteps = FloorToInteger32(width(state) / BallStride);
+    state.BallSteps = floorToInteger32(width(state) / BallStride);
     const double ballY = std::floor(height(state) / 2);
-    CountingLoop(state.PassIndex, 1, 2, 1, [&](std::int32_t) {
-        CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
+    countingLoop(state.PassIndex, 1, 2, 1, [&](std::int32_t) {
+        countingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = double(i) * BallStride;
             ball(window, x, ballY, PaletteColor(2));
             std::int32_t count = WaitSteps;
-            Check(form1.Pause(count), "Pause");
+            check(form1.Pause(count), "Pause");
             ball(window, x, ballY, checkedBackColor(window));
         });
-        CountingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
+        countingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = width(state) - double(i) * BallStride;
             ball(window, x, ballY, PaletteColor(2));
             Pause(state, WaitSteps);
@@ -87,7 +87,7 @@ void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
 
 void LeftDiagonals(Form1State& state, Graphics& window) {
     state.HatchStep = Spacing;
-    CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
         const Color c = PaletteColor(1);
         checkedLine(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x, 0, x,
@@ -97,7 +97,7 @@ void LeftDiagonals(Form1State& state, Graphics& window) {
 
 void RightDiagonals(Form1State& state, Graphics& window) {
     state.HatchStep = Spacing;
-    CountingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, diagonalEnd(state), 1, [&](std::int32_t i) {
         const double x = double(i) * state.HatchStep;
         const Color c = PaletteColor(1);
         checkedLine(window, Flag::StartGiven | Flag::ColorGiven, -height(state) / 2 + x,
@@ -106,7 +106,7 @@ void RightDiagonals(Form1State& state, Graphics& window) {
 }
 
 void Fan(Form1State& state, Graphics& window) {
-    CountingLoop(state.LoopIndex, 0, width(state), 150, [&](std::int32_t x) {
+    countingLoop(state.LoopIndex, 0, width(state), 150, [&](std::int32_t x) {
         checkedLine(window, Flag::StartGiven, width(state) / 2, 100, x, height(state) - 300);
     });
 }

@@ -14,7 +14,7 @@ constexpr std::int32_t Count = 13;
 } // namespace
 
 void NestedRectangles(Form2State& state, Graphics& window) {
-    CountingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
         const Color c = PaletteColor(2);
         // Whole-number arithmetic on the 16-bit height, exact.
         const std::int32_t y2 = std::int32_t(state.SavedHeight) - Inset * i;
@@ -25,9 +25,9 @@ void NestedRectangles(Form2State& state, Graphics& window) {
 }
 
 void ConcentricCircles(Form2State& state, Graphics& window) {
-    CountingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
+    countingLoop(state.LoopIndex, 1, Count, 1, [&](std::int32_t i) {
         const Color c = PaletteColor(12);
-        const double y = Divide(double(state.SavedHeight), 2);
+        const double y = divide(double(state.SavedHeight), 2);
         const double x = double(valueOf(state.SavedWidth)) / 2;
         checkedCircle(window, Flag::ColorGiven, float(x), float(y), float(Inset * i), c);
     });

@@ -8,7 +8,7 @@
 
 namespace lc {
 
-std::int16_t ToInteger16(double value) {
+std::int16_t toInteger16(double value) {
     // nearbyint rounds in the default mode, to nearest with ties to even.
     const double rounded = std::nearbyint(value);
     if (!(rounded >= std::numeric_limits<std::int16_t>::min() &&
@@ -17,7 +17,7 @@ std::int16_t ToInteger16(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
-std::int32_t FloorToInteger32(double value) {
+std::int32_t floorToInteger32(double value) {
     const double floored = std::floor(value);
     if (!(floored >= std::numeric_limits<std::int32_t>::min() &&
           floored <= std::numeric_limits<std::int32_t>::max()))
@@ -25,7 +25,7 @@ std::int32_t FloorToInteger32(double value) {
     return static_cast<std::int32_t>(floored);
 }
 
-double Divide(double dividend, double divisor) {
+double divide(double dividend, double divisor) {
     if (divisor == 0.0)
         throw RuntimeError(ErrorKind::FloatingPoint, "division by zero");
     const double quotient = dividend / divisor;

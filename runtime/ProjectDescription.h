@@ -14,7 +14,7 @@ class Form;
 using Handler = void (*)(Form&);
 
 // A Handler that runs member M of window class F.
-template <typename F, void (F::*M)()> void Bind(Form& form) {
+template <typename F, void (F::*M)()> void memberHandler(Form& form) {
     (static_cast<F&>(form).*M)();
 }
 

@@ -42,17 +42,17 @@ TEST(Form2Height, PastTheRangeTheLoadRaisesOverflow) {
 }
 
 TEST(Numbers, NaNDoesNotConvert) {
-    EXPECT_THROW(ToInteger16(std::numeric_limits<double>::quiet_NaN()), RuntimeError);
-    EXPECT_THROW(FloorToInteger32(std::numeric_limits<double>::infinity()), RuntimeError);
-    EXPECT_EQ(FloorToInteger32(249.75), 249);
+    EXPECT_THROW(toInteger16(std::numeric_limits<double>::quiet_NaN()), RuntimeError);
+    EXPECT_THROW(floorToInteger32(std::numeric_limits<double>::infinity()), RuntimeError);
+    EXPECT_EQ(floorToInteger32(249.75), 249);
 }
 
 TEST(Numbers, DivisionFaultsAreFloatingPointErrors) {
-    EXPECT_EQ(Divide(3885, 2), 1942.5);
+    EXPECT_EQ(divide(3885, 2), 1942.5);
     for (auto [a, b] : {std::pair{1.0, 0.0}, std::pair{1e308, 1e-308},
                         std::pair{std::numeric_limits<double>::quiet_NaN(), 2.0}}) {
         try {
-            Divide(a, b);
+            divide(a, b);
             ADD_FAILURE() << a << "/" << b;
         } catch (const RuntimeError& e) {
             EXPECT_EQ(e.kind(), ErrorKind::FloatingPoint);
