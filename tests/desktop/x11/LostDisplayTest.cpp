@@ -104,7 +104,7 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     std::string lostLine() const {
-        return "linecircle: lost the connection to the X display " + server.display() + "\n";
+        return "linecircle: lost the connection to the X display '" + server.display() + "'\n";
     }
 
     XvfbServer server;
