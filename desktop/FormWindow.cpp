@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "desktop/FormButton.h"
+#include "desktop/PlatformNotice.h"
 #include "desktop/Uncovered.h"
 #include "desktop/WindowSystem.h"
 #include "runtime/ButtonLayout.h"
@@ -67,7 +68,9 @@ void FormWindow::show() {
 }
 
 void FormWindow::activate() {
-    raise();
+    // Nothing to raise among windows nobody sees; the platform would say so on stderr.
+    if (!unseenPlatform())
+        raise();
     activateWindow();
     if (!tabOrder_.empty())
         tabOrder_.front()->setFocus(Qt::ActiveWindowFocusReason);

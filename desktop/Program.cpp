@@ -2,6 +2,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/DesktopBackend.h"
+#include "desktop/PlatformNotice.h"
 #include "desktop/ProgramState.h"
 #include "desktop/ScreenScale.h"
 #include "desktop/ToolkitMessages.h"
@@ -30,6 +31,8 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     // A write to a display server that has gone raises SIGPIPE, which would end
     // the program by a signal before the lost connection is noticed and reported.
     std::signal(SIGPIPE, SIG_IGN);
+    if (!scaleFactorUsable())
+        return ExitNoDisplay;
     const std::optional<std::string> platform = chosenPlatform(argc, argv);
     // Wayland's repaint path is far slower for immediate drawing; X11 (XWayland
     // on a Wayland desktop) unless the user chose otherwise.
@@ -49,6 +52,7 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     if (!screenCanShow(project))
         return ExitNoDisplay;
     releaseHeldMessages();
+    noteUnseenPlatform();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     DesktopBackend backend;
     Runtime runtime(project, backend, failAt);

@@ -1,5 +1,6 @@
 #include "ToolkitMessages.h"
 
+#include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/ProgramState.h"
 #include "desktop/WindowSystem.h"
@@ -59,7 +60,8 @@ void endOnFailedStart() {
         std::fprintf(stderr, "linecircle: the X display %s failed while the program started\n",
                      WindowSystem::x11DisplayName());
     else
-        std::fprintf(stderr, "linecircle: the platform \"%s\" could not start\n", platform.c_str());
+        std::fprintf(stderr, "linecircle: the platform %s could not start\n",
+                     quotedForMessage(platform).c_str());
     std::fflush(stderr);
     std::_Exit(ExitNoDisplay);
 }

@@ -11,6 +11,7 @@
 #include "tools/StateFormat.h"
 
 #include <cerrno>
+#include <cmath>
 #include <ostream>
 #include <system_error>
 
@@ -40,6 +41,38 @@ int reportOutputFailed(std::ostream& err, int error) {
 }
 
 } // namespace
+
+std::optional<std::string> pictureSizeError(const TraceOptions& options) {
+    if (!options.pngDir)
+        return std::nullopt;
+    const TwipMapping mapping = HeadlessBackend::Options{}.mapping;
+    constexpr int Side = HeadlessBackend::MaxImageSide;
+    for (const FormDescription& d : Project().forms) {
+        const auto given = options.clientTwips.find(d.name);
+        const QSizeF twips = given != options.clientTwips.end()
+                                 ? given->second
+                                 : HeadlessBackend::designedClientTwips(d, mapping);
+        const double w = std::ceil(mapping.lengthToDevice(twips.width()));
+        const double h = std::ceil(mapping.lengthToDevice(twips.height()));
+        if (w <= Side && h <= Side)
+            continue;
+        return "--png: " + std::string(d.name) + "'s picture would be " + std::to_string(long(w)) +
+               " x " + std::to_string(long(h)) + " pixels at " +
+               std::to_string(std::lround(mapping.twipsPerPixel())) +
+               " twips a pixel, larger than the " + "largest picture (" + std::to_string(Side) +
+               " x " + std::to_string(Side) + " pixels, " +
+               std::to_string(long(Side) * Side * 4 / (1 << 20)) + " MiB; at most " +
+               std::to_string(std::lround(Side * mapping.twipsPerPixel())) + " twips a side)";
+    }
+    return std::nullopt;
+}
+
+int reportClosedOutput(std::ostream& err) {
+    err << "linecircle-trace: cannot write to standard output: it was closed when the tool "
+           "started\n"
+        << std::flush;
+    return ExitOutputFailed;
+}
 
 int writeOut(std::ostream& out, std::ostream& err, const std::string& text) {
     errno = 0;

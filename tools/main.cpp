@@ -1,6 +1,7 @@
 // linecircle-trace: runs the program's windows without a display and prints
 // every event and call into a window. See --help.
 #include "app/Project.h"
+#include "core/StandardDescriptors.h"
 #include "tools/TraceOptions.h"
 #include "tools/TraceRun.h"
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+LC_OPEN_STANDARD_DESCRIPTORS_FIRST
 
 namespace {
 // Qt's notes about the session (no runtime directory and the like) say nothing
@@ -23,7 +26,15 @@ void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& messag
 int main(int argc, char** argv) {
     using namespace lc::trace;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedArguments parsed = parseArguments(args, lc::Project());
+    ParsedArguments parsed = parseArguments(args, lc::Project());
+    if (parsed.outcome == ParsedArguments::Outcome::Run)
+        if (const auto error = pictureSizeError(parsed.options)) {
+            parsed.outcome = ParsedArguments::Outcome::Error;
+            parsed.error = *error;
+        }
+    // Every outcome but a bad argument writes to stdout: none of it could be read.
+    if (lc::closedAtStart(1) && parsed.outcome != ParsedArguments::Outcome::Error)
+        return reportClosedOutput(std::cerr);
     switch (parsed.outcome) {
     case ParsedArguments::Outcome::Help:
         return writeOut(std::cout, std::cerr, helpText(lc::Project()));

@@ -1,5 +1,6 @@
 #include "X11LostDisplay.h"
 
+#include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 
 #include <cstdio>
@@ -14,13 +15,13 @@ std::string& displayName() {
 }
 } // namespace
 
-void setX11DisplayName(std::string name) {
-    displayName() = std::move(name);
+void setX11DisplayName(const std::string& name) {
+    // Kept as shown: the name comes from the environment or the command line.
+    displayName() = name.empty() ? "(DISPLAY is not set)" : quotedForMessage(name);
 }
 
 const char* x11DisplayName() {
-    const std::string& name = displayName();
-    return name.empty() ? "(DISPLAY is not set)" : name.c_str();
+    return displayName().empty() ? "(DISPLAY is not set)" : displayName().c_str();
 }
 
 void endOnLostX11Display() {

@@ -4,8 +4,9 @@
 
 namespace lc {
 
-// The X display the program uses, as messages name it (empty: $DISPLAY unset).
-void setX11DisplayName(std::string name);
+// The X display the program uses (empty: $DISPLAY unset); messages name it
+// quoted, escaped and cut short.
+void setX11DisplayName(const std::string& name);
 const char* x11DisplayName();
 
 // The X server went away: nothing can be shown or clicked any more. Says so on

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -12,6 +13,7 @@
 
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -208,7 +210,33 @@ INSTANTIATE_TEST_SUITE_P(
                     3,
                     nullptr,
                     nullptr,
-                    "ddd'... (5005 bytes): File name too long\n"}));
+                    "ddd'... (5005 bytes): File name too long\n"},
+        // A picture is drawn at 15 twips a pixel or not at all: one past the
+        // largest is refused before anything runs, never cut or scaled.
+        CommandCase{{"--form1", "75000x75000", "--png", "/proc/nope", "Form1.Command1"},
+                    2,
+                    nullptr,
+                    nullptr,
+                    "--png: Form1's picture would be 5000 x 5000 pixels at 15 twips a pixel, "
+                    "larger than the largest picture (4096 x 4096 pixels, 64 MiB; at most 61440 "
+                    "twips a side)"},
+        CommandCase{{"--form2", "3870x61441", "--png", "/proc/nope"},
+                    2,
+                    nullptr,
+                    nullptr,
+                    "Form2's picture would be 258 x 4097 pixels"},
+        // Without pictures any size is run.
+        CommandCase{{"--form1", "75000x75000"}, 0, "Form1 Load\n", "Form1 visible", nullptr}));
+
+// The largest picture is drawn whole, at 15 twips a pixel.
+TEST(TraceCommandPictures, TheLargestPictureIsDrawnAtFifteenTwipsAPixel) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const Finished f = runTool({"--form1", "61440x61440", "--png", tmp.path()});
+    EXPECT_EQ(f.status, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    EXPECT_EQ(QImage(tmp.filePath(QStringLiteral("Form1.png"))).size(), QSize(4096, 4096));
+}
 
 TEST(TraceCommandPictures, WritesBothWindowsWithoutADisplay) {
     QTemporaryDir tmp;
@@ -430,6 +458,85 @@ TEST(TraceCommandOutput, TheFirstFailedWriteEndsTheRun) {
                 << c.what << ", " << args.join(' ').toStdString();
         }
     ::close(writeEnd);
+}
+
+// Closed when the tool started, standard output is reported as such, before
+// anything runs: nothing is written into a file that merely took its number.
+TEST(TraceCommandOutput, AClosedStandardOutputIsReportedAsClosed) {
+    ChildSetup setup;
+    setup.beforeExec = [] { ::close(STDOUT_FILENO); };
+    const QStringList runs[] = {{"--state", "Form1.Command3"}, {"--help"}, {"--version"}};
+    for (const QStringList& args : runs) {
+        const Finished f = runTool(args, setup);
+        EXPECT_EQ(f.status, 3) << args.join(' ').toStdString();
+        EXPECT_EQ(f.err, "linecircle-trace: cannot write to standard output: it was closed when "
+                         "the tool started\n")
+            << args.join(' ').toStdString();
+    }
+}
+
+// Standard input and error closed: the run is the same, whatever opens a file.
+TEST(TraceCommandOutput, ClosedInputAndErrorChangeNothing) {
+    ChildSetup setup;
+    setup.beforeExec = [] {
+        ::close(STDIN_FILENO);
+        ::close(STDERR_FILENO);
+    };
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const Finished closed = runTool({"--png", tmp.path(), "Form1.Command1"}, setup);
+    const Finished open = runTool({"--png", tmp.path(), "Form1.Command1"});
+    EXPECT_EQ(closed.status, 0);
+    EXPECT_EQ(closed.out, open.out);
+    EXPECT_TRUE(QImage(tmp.filePath(QStringLiteral("Form1.png"))).size() == QSize(333, 258));
+}
+
+// A reader that goes away (head -1) ends the tool as it ends cat and grep: by
+// SIGPIPE, quietly. Where SIGPIPE is ignored, exit 3 and one line instead
+// (TheFirstFailedWriteEndsTheRun).
+TEST(TraceCommandOutput, AReaderThatGoesAwayEndsTheToolBySigpipeQuietly) {
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as the shell leaves it");
+        int out[2], err[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ASSERT_EQ(::pipe(err), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(err[1], STDERR_FILENO);
+            for (const int fd : {out[0], out[1], err[0], err[1]})
+                ::close(fd);
+            ::execl(LINECIRCLE_TRACE, LINECIRCLE_TRACE, "--state", "Form1.Command3", nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(err[1]);
+        // As head -1: one line read, then gone.
+        std::string first;
+        char ch = 0;
+        while (::read(out[0], &ch, 1) == 1 && ch != '\n')
+            first += ch;
+        ::close(out[0]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, std::size_t(n));
+        ::close(err[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_EQ(first, "Form1 Load");
+        if (ignored) {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+            EXPECT_EQ(said, "linecircle-trace: cannot write to standard output: Broken pipe\n");
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exited with " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+            EXPECT_EQ(said, "");
+        }
+    }
 }
 
 } // namespace

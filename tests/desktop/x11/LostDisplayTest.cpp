@@ -104,7 +104,7 @@ protected:
         std::this_thread::sleep_for(300ms);
     }
     std::string lostLine() const {
-        return "linecircle: lost the connection to the X display " + server.display() + "\n";
+        return "linecircle: lost the connection to the X display '" + server.display() + "'\n";
     }
 
     XvfbServer server;
@@ -207,6 +207,56 @@ INSTANTIATE_TEST_SUITE_P(Either, KilledConnection,
                          ::testing::Values(KillCase{"Idle", false},
                                            KillCase{"WhileTheBallRolls", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stopped server (SIGSTOP) has not gone: the program waits for it, however
+// long, as every X client does, and carries on once it runs again. Its own
+// ctest entry (label slow): it takes half a minute.
+class StoppedServer : public OwnServer {
+protected:
+    // Whatever the test's end, the server runs again, so that it can be stopped.
+    struct Resume {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    };
+};
+
+TEST_F(StoppedServer, IsWaitedForWhileABallRollsAndTheProgramCarriesOn) {
+    constexpr auto Stopped = 25s;
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    {
+        Desktop desktop(server.display());
+        unsigned long form1 = 0;
+        ASSERT_NO_FATAL_FAILURE(waitForForm1(desktop, form1));
+        ASSERT_TRUE(ballRolling(desktop, form1));
+    }
+    {
+        const Resume resume{server.pid()};
+        ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
+        const auto until = Clock::now() + Stopped;
+        while (Clock::now() < until) {
+            ASSERT_TRUE(program->running())
+                << "ended while the server was stopped: " << program->stderrText();
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    // Running again, the server gets the rest of the ball, then a click.
+    Desktop desktop(server.display());
+    ASSERT_TRUE(desktop.connected());
+    const auto window = desktop.waitForWindow("Form1", 10s);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitFor([&] { return !rowHasColor(desktop, window->id, BallRow, 0x008000); }, 20s))
+        << "the ball did not finish";
+    desktop.click(window->id, HatchingButton);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return rowHasColor(desktop, window->id, HatchRow, 0x0000FF, FirstLineX - 2,
+                               FirstLineX + 3);
+        },
+        10s))
+        << "a click after the stop was not served";
+    EXPECT_TRUE(program->running());
+    EXPECT_EQ(program->stderrText(), "");
+}
 
 } // namespace
 } // namespace lc::test

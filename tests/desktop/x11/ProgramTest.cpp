@@ -456,11 +456,12 @@ struct DisplayCase {
     const char* name;
     enum Server { None, Stopped, EightBit, Stalled, Breaking, Private, Resources } server = None;
     std::vector<std::string> args = {};
-    const char* platform = nullptr;    // QT_QPA_PLATFORM
-    const char* says = "";             // part of the line on stderr
-    int breakAfter = 0;                // Breaking: bytes of answers after the setup
-    const char* scaleFactor = nullptr; // QT_SCALE_FACTOR
-    const char* resources = "";        // Resources: what a client set for all clients
+    const char* platform = nullptr;        // QT_QPA_PLATFORM
+    const char* says = "";                 // part of the line on stderr
+    int breakAfter = 0;                    // Breaking: bytes of answers after the setup
+    const char* scaleFactor = nullptr;     // QT_SCALE_FACTOR
+    const char* resources = "";            // Resources: what a client set for all clients
+    const char* displayVariable = nullptr; // DISPLAY, whatever the server
     friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -663,6 +664,8 @@ TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
         env["QT_QPA_PLATFORM"] = c.platform;
     if (c.scaleFactor)
         env["QT_SCALE_FACTOR"] = c.scaleFactor;
+    if (c.displayVariable)
+        env["DISPLAY"] = c.displayVariable;
     ProgramProcess program(LINECIRCLE_PATH, c.args, env);
     const auto end = program.waitForExit(15s);
     ASSERT_TRUE(end) << "the program still runs with no display";
@@ -672,6 +675,9 @@ TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
     EXPECT_TRUE(err.size() > 1 && err.back() == '\n' &&
                 std::count(err.begin(), err.end(), '\n') == 1)
         << "expected one line on stderr, saw: \"" << err << "\"";
+    EXPECT_TRUE(
+        std::all_of(err.begin(), err.end() - 1, [](char ch) { return ch >= 0x20 && ch < 0x7F; }))
+        << "raw control or non-ASCII bytes: " << err;
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
 }
 
@@ -714,6 +720,86 @@ INSTANTIATE_TEST_SUITE_P(
                     .server = DisplayCase::Resources,
                     .says = "makes a window 33300 x 25800 pixels",
                     .resources = "Xft.dpi:\t9600\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every scale that is no finite number above 0 is refused before the toolkit
+// starts (at 0 it makes no window, at -1 a window 65376 pixels a side); one
+// that leaves a window less than a pixel once the screen is known. Each names
+// the scale.
+INSTANTIATE_TEST_SUITE_P(
+    Scale, NoDisplay,
+    ::testing::Values(
+        DisplayCase{.name = "Zero",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='0' is not a finite number above 0",
+                    .scaleFactor = "0"},
+        DisplayCase{.name = "NegativeZero",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='-0' is not",
+                    .scaleFactor = "-0"},
+        DisplayCase{.name = "Negative",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='-1' is not",
+                    .scaleFactor = "-1"},
+        DisplayCase{.name = "ZeroWithSpaces",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR=' 0 ' is not",
+                    .scaleFactor = " 0 "},
+        DisplayCase{.name = "NotANumber",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='nan' is not",
+                    .scaleFactor = "nan"},
+        DisplayCase{.name = "Infinite",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='inf' is not",
+                    .scaleFactor = "inf"},
+        DisplayCase{.name = "NegativeInfinite",
+                    .server = DisplayCase::Private,
+                    .says = "QT_SCALE_FACTOR='-inf' is not",
+                    .scaleFactor = "-inf"},
+        DisplayCase{.name = "OneThousandth",
+                    .server = DisplayCase::Private,
+                    .says = "device pixel ratio 0.001) makes a window 0.333 x 0.258 pixels, less "
+                            "than one pixel",
+                    .scaleFactor = "0.001"},
+        DisplayCase{.name = "TooSmallForAPixel",
+                    .server = DisplayCase::Private,
+                    .says = "device pixel ratio 1e-300) makes a window",
+                    .scaleFactor = "1e-300"},
+        DisplayCase{.name = "OneBillion",
+                    .server = DisplayCase::Private,
+                    .says = "device pixel ratio 1e+09) makes a window 333000000000 x 258000000000 "
+                            "pixels, more than can be shown",
+                    .scaleFactor = "1e9"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names from the environment and the command line reach the message quoted,
+// control bytes escaped, cut short: one line, nothing sent raw to the terminal.
+INSTANTIATE_TEST_SUITE_P(
+    Names, NoDisplay,
+    ::testing::Values(
+        DisplayCase{.name = "DisplayWithANewline",
+                    .says = "cannot connect to the X display 'a\\x0Ab:0'\n",
+                    .displayVariable = "a\nb:0"},
+        DisplayCase{.name = "DisplayWithAnEscapeSequence",
+                    .says = "cannot connect to the X display '\\x1B]0;owned\\x07:0'\n",
+                    .displayVariable = "\x1b]0;owned\x07:0"},
+        DisplayCase{.name = "DisplayOptionWithATab",
+                    .args = {"-display", "x\ty:9"},
+                    .says = "cannot connect to the X display 'x\\x09y:9'\n"},
+        DisplayCase{.name = "LongDisplay",
+                    .says = "cannot connect to the X display "
+                            "'bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb'... "
+                            "(294 bytes)\n",
+                    .displayVariable =
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+                        "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb"
+                        ":0"},
+        DisplayCase{.name = "UnknownPlatformWithControlBytes",
+                    .platform = "no\x1b[2Jsuch",
+                    .says = "the platform 'no\\x1B[2jsuch' could not start\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A screen scaled so far that a window's image would pass its bound (16 x 333
