@@ -34,7 +34,7 @@ for name in linecircle linecircle-dbgsym; do
     set -- "$work"/a/"${name}"_*.deb
     a=$1
     b=$work/b/$(basename "$a")
-    [ -f "$a" ] && [ -f "$b" ] || fail "no $name package in both builds"
+    { [ -f "$a" ] && [ -f "$b" ]; } || fail "no $name package in both builds"
     if ! cmp "$a" "$b"; then
         # Which part differs: the control or the files, and there which file.
         for side in a b; do
