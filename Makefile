@@ -1,6 +1,7 @@
 # The two commands: `make run` and `make test`. Both install what is missing first:
 # `make run` only what building and running the program needs, `make test` the rest too.
-# `make lint` checks formatting and runs clang-tidy over the build's compile commands.
+# `make lint` checks formatting, runs shellcheck over every shell script and clang-tidy over
+# the build's compile commands.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
