@@ -1,26 +1,34 @@
 # The two commands: `make run` and `make test`. Both install what is missing first:
 # `make run` only what building and running the program needs, `make test` the rest too.
-# `make lint` checks formatting and runs clang-tidy over the build's compile commands.
+# `make lint` checks formatting, runs shellcheck over every shell script and clang-tidy over
+# the build's compile commands.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-run configure configure-run build run package test test-sanitize bench lint clean
+.PHONY: all deps deps-run deps-package configure configure-run configure-package build run package test test-sanitize bench lint clean
 
 all: build
 
 RUN_PACKAGES := scripts/debian-packages-run.txt
+PACKAGE_PACKAGES := scripts/debian-packages-package.txt
 TEST_PACKAGES := scripts/debian-packages-test.txt
 
 deps-run:
 	@./scripts/install-deps $(RUN_PACKAGES)
 
+deps-package:
+	@./scripts/install-deps $(RUN_PACKAGES) $(PACKAGE_PACKAGES)
+
 deps:
-	@./scripts/install-deps $(RUN_PACKAGES) $(TEST_PACKAGES)
+	@./scripts/install-deps $(RUN_PACKAGES) $(PACKAGE_PACKAGES) $(TEST_PACKAGES)
 
 CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 
 configure-run: deps-run
+	@$(CONFIGURE)
+
+configure-package: deps-package
 	@$(CONFIGURE)
 
 configure: deps
@@ -33,11 +41,12 @@ run: configure-run
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target linecircle
 	./$(BUILD_DIR)/app/linecircle
 
-# The Debian package, from the same build as `make run`.
-package: configure-run
-	@cmake --build $(BUILD_DIR) -j $(JOBS) --target linecircle linecircle-trace linecircle-docs
-	@cd $(BUILD_DIR) && cpack -G DEB >/dev/null
-	@ls $(BUILD_DIR)/linecircle_*.deb
+# The Debian package and its -dbgsym, from the same build as `make run`: only
+# what the package holds is built (in parallel); cpack builds nothing more.
+package: configure-package
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target package-contents
+	@cd $(BUILD_DIR) && cpack -G DEB
+	@ls $(BUILD_DIR)/linecircle_*.deb $(BUILD_DIR)/linecircle-dbgsym_*.deb
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

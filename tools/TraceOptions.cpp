@@ -145,15 +145,72 @@ std::optional<std::uint64_t> parseCount(std::string_view text, std::string& erro
     return value;
 }
 
+namespace {
+
+// One long option of the command line.
+struct LongOption {
+    enum class Kind { Help, Version, State, Size, Png, FailAt };
+    std::string name; // with its leading "--"
+    Kind kind;
+    const FormDescription* form = nullptr; // for Size
+};
+
+std::vector<LongOption> longOptions(const ProjectDescription& project) {
+    using Kind = LongOption::Kind;
+    std::vector<LongOption> options = {
+        {"--help", Kind::Help}, {"--version", Kind::Version}, {"--state", Kind::State},
+        {"--png", Kind::Png},   {"--fail-at", Kind::FailAt},
+    };
+    for (const FormDescription& form : project.forms)
+        options.push_back({sizeOption(form), Kind::Size, &form});
+    return options;
+}
+
+bool takesValue(LongOption::Kind kind) {
+    using Kind = LongOption::Kind;
+    return kind == Kind::Size || kind == Kind::Png || kind == Kind::FailAt;
+}
+
+// The option a name means, as GNU tools read it: the option of that very name,
+// else the only one it begins. Sets error when it is none or several.
+const LongOption* findOption(const std::vector<LongOption>& options, std::string_view name,
+                             std::string& error) {
+    std::vector<const LongOption*> begun;
+    for (const LongOption& option : options) {
+        if (name.size() <= 2)
+            break; // "--" begins every option and names none
+        if (option.name == name)
+            return &option;
+        if (option.name.starts_with(name))
+            begun.push_back(&option);
+    }
+    if (begun.size() == 1)
+        return begun.front();
+    if (begun.empty()) {
+        error = "unknown option " + quotedForMessage(name);
+    } else {
+        error = "option " + quotedForMessage(name) + " is ambiguous (could be";
+        for (const LongOption* option : begun)
+            error += " " + option->name;
+        error += ")";
+    }
+    return nullptr;
+}
+
+} // namespace
+
 ParsedArguments parseArguments(const std::vector<std::string_view>& args,
                                const ProjectDescription& project) {
+    using Kind = LongOption::Kind;
     ParsedArguments parsed;
     TraceOptions& o = parsed.options;
-    std::set<std::string_view> seen;
+    const std::vector<LongOption> options = longOptions(project);
+    std::set<std::string> seen;
+    bool optionsEnded = false; // after "--" every argument is a click
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg.empty() || arg.front() != '-') {
+        if (optionsEnded || arg.empty() || arg.front() != '-') {
             const auto click = parseClick(arg, project);
             if (!click)
                 return failure("unknown click " + quotedForMessage(arg) + " (a click is " +
@@ -161,43 +218,58 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
             o.clicks.push_back(*click);
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h") {
             parsed.outcome = ParsedArguments::Outcome::Help;
             return parsed;
         }
-        if (arg == "--version") {
-            parsed.outcome = ParsedArguments::Outcome::Version;
+        if (!arg.starts_with("--"))
+            return failure("unknown option " + quotedForMessage(arg));
+
+        // --name or --name=value
+        const auto equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        std::string error;
+        const LongOption* option = findOption(options, name, error);
+        if (!option)
+            return failure(error);
+        if (option->kind == Kind::Help || option->kind == Kind::Version) {
+            if (equals != std::string_view::npos)
+                return failure("option " + option->name + " takes no value");
+            parsed.outcome = option->kind == Kind::Help ? ParsedArguments::Outcome::Help
+                                                        : ParsedArguments::Outcome::Version;
             return parsed;
         }
-
-        const FormDescription* sized = nullptr;
-        for (const FormDescription& form : project.forms)
-            if (arg == sizeOption(form))
-                sized = &form;
-        const bool takesValue = sized || arg == "--png" || arg == "--fail-at";
-        if (!takesValue && arg != "--state")
-            return failure("unknown option " + quotedForMessage(arg));
-        if (!seen.insert(arg).second)
-            return failure("option " + std::string(arg) + " given twice");
-        if (!takesValue) {
+        if (!seen.insert(option->name).second)
+            return failure("option " + option->name + " given twice");
+        if (!takesValue(option->kind)) {
+            if (equals != std::string_view::npos)
+                return failure("option " + option->name + " takes no value");
             o.state = true;
             continue;
         }
-        if (i + 1 == args.size())
-            return failure("option " + std::string(arg) + " needs a value (" +
-                           (sized            ? "WxH"
-                            : arg == "--png" ? "DIR"
-                                             : "N") +
+        std::string_view value;
+        if (equals != std::string_view::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 == args.size()) {
+            return failure("option " + option->name + " needs a value (" +
+                           (option->kind == Kind::Size  ? "WxH"
+                            : option->kind == Kind::Png ? "DIR"
+                                                        : "N") +
                            ")");
-        const std::string_view value = args[++i];
-        std::string error;
-        if (sized) {
+        } else {
+            value = args[++i];
+        }
+        if (option->kind == Kind::Size) {
             const auto size = parseSize(value, error);
             if (!size)
-                return failure("bad size " + quotedForMessage(value) + " for " + std::string(arg) +
+                return failure("bad size " + quotedForMessage(value) + " for " + option->name +
                                ": " + error);
-            o.clientTwips[sized->name] = *size;
-        } else if (arg == "--png") {
+            o.clientTwips[option->form->name] = *size;
+        } else if (option->kind == Kind::Png) {
             if (value.empty())
                 return failure("option --png needs a directory");
             o.pngDir = std::string(value);
@@ -258,6 +330,9 @@ std::string helpText(const ProjectDescription& project) {
            option("--fail-at N", "the N-th call into a window (from 1, start-up included) fails") +
            option("-h, --help", "print this and exit") +
            option("--version", "print the version and exit") +
+           "\n"
+           "An option's value follows it or an '=' (--png=DIR); a long option may be cut\n"
+           "short while it stays unambiguous (--st); -- ends the options.\n"
            "\n"
            "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
            "3 output could not be written (stdout, DIR or a picture).\n";

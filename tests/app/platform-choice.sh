@@ -18,11 +18,10 @@ status() {
     echo $?
 }
 
-stopping="timeout -s TERM 2"
-rc=$(status QT_QPA_PLATFORM=offscreen $stopping "$program")
+rc=$(status QT_QPA_PLATFORM=offscreen timeout -s TERM 2 "$program")
 [ "$rc" = 124 ] || fail "QT_QPA_PLATFORM=offscreen: exited with $rc instead of running"
-rc=$(status $stopping "$program" -platform offscreen)
+rc=$(status timeout -s TERM 2 "$program" -platform offscreen)
 [ "$rc" = 124 ] || fail "-platform offscreen: exited with $rc instead of running"
-rc=$(status $stopping "$program")
+rc=$(status timeout -s TERM 2 "$program")
 [ "$rc" = 2 ] || fail "no platform chosen and no display: exited with $rc, expected 2"
 echo "an explicit platform choice is honoured"

@@ -11,9 +11,14 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1 ||
     { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
-set -- "$out"/*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "expected one .deb in $out"
+[ "$(find "$out" -maxdepth 1 -name '*.deb' | wc -l)" -eq 2 ] ||
+    fail "expected two packages in $out: $(ls "$out")"
+set -- "$out"/linecircle_*.deb
+[ -f "$1" ] || fail "no linecircle_*.deb in $out"
 deb=$1
+set -- "$out"/linecircle-dbgsym_*.deb
+[ -f "$1" ] || fail "no linecircle-dbgsym_*.deb in $out"
+ddeb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = linecircle ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
@@ -24,15 +29,39 @@ for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-dejavu-core; do
 done
 
 # Neither errors nor warnings, pedantic tags included; the rest is shown.
-report=$(lintian --pedantic --display-info "$deb" 2>&1 | grep -v '^running with root privileges') ||
-    true
-echo "lintian --pedantic: ${report:-clean}"
-if echo "$report" | grep -Eq '^(E|W): '; then
-    fail "lintian has errors or warnings"
-fi
+for package in "$deb" "$ddeb"; do
+    report=$(lintian --pedantic --display-info "$package" 2>&1 |
+        grep -v '^running with root privileges') || true
+    echo "lintian --pedantic $(basename "$package"): ${report:-clean}"
+    if echo "$report" | grep -Eq '^(E|W): '; then
+        fail "lintian has errors or warnings"
+    fi
+done
 
 dpkg-deb -x "$deb" "$out/root"
 check_tree "$out/root/usr"
+
+# The programs are stripped, without the compiler's .comment, and each one's
+# debug information is in the -dbgsym package under its build id, as
+# Debian's debuggers look for it.
+[ "$(dpkg-deb -f "$ddeb" Package)" = linecircle-dbgsym ] || fail "dbgsym package name"
+[ "$(dpkg-deb -f "$ddeb" Depends)" = "linecircle (= $(dpkg-deb -f "$deb" Version))" ] ||
+    fail "the dbgsym package does not depend on this very linecircle: $(dpkg-deb -f "$ddeb" Depends)"
+dpkg-deb -x "$ddeb" "$out/dbgsym"
+for program in linecircle linecircle-trace; do
+    elf=$out/root/usr/bin/$program
+    sections=$(LC_ALL=C readelf -S -W "$elf")
+    ! echo "$sections" | grep -Eq ' \.(comment|symtab|debug_info) ' ||
+        fail "$program keeps a .comment, symbol table or debug section"
+    id=$(LC_ALL=C readelf -n "$elf" | sed -n 's/^ *Build ID: //p')
+    [ -n "$id" ] || fail "$program has no build id"
+    debug=$out/dbgsym/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
+    [ -f "$debug" ] || fail "no debug file for $program (build id $id) in the dbgsym package"
+    LC_ALL=C readelf -S -W "$debug" | grep -q ' \.debug_info ' ||
+        fail "$debug holds no debug information"
+    [ "$(LC_ALL=C readelf -n "$debug" | sed -n 's/^ *Build ID: //p')" = "$id" ] ||
+        fail "$debug is not $program's (build id)"
+done
 
 # Whatever names the version names the package's.
 version=$(dpkg-deb -f "$deb" Version)

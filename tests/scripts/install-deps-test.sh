@@ -21,6 +21,10 @@ FAKE
 cat >"$work/bin/apt-get" <<'FAKE'
 #!/bin/sh
 echo "apt-get $*" >>"$FAKE_DIR/calls"
+case "$*" in *--assume-no*)
+    printf 'Need to get 12.5 MB of archives.\nAfter this operation, 48.0 MB of additional disk space will be used.\nAbort.\n'
+    exit 1 ;;
+esac
 left=$(cat "$FAKE_DIR/locked")
 if [ "$left" -gt 0 ]; then
     echo $((left - 1)) >"$FAKE_DIR/locked"
@@ -32,10 +36,10 @@ printf '#!/bin/sh\necho 0\n' >"$work/bin/id"
 chmod +x "$work/bin/"*
 
 failures=0
-# check NAME STATES LOCKED WAIT EXPECT_STATUS EXPECT_CALLS EXPECT_STDERR
+# check NAME STATES LOCKED WAIT EXPECT_STATUS EXPECT_CALLS EXPECT_OUTPUT
 #   STATES: "pkg abbrev" lines, also the package list; LOCKED: how many apt-get
 #   calls find the lock held; EXPECT_CALLS: the apt-get calls, ';' between them;
-#   EXPECT_STDERR: a text stderr must hold (or empty).
+#   EXPECT_OUTPUT: a text stdout or stderr must hold (or empty).
 check() {
     name=$1 states=$2 locked=$3 wait=$4 want_status=$5 want_calls=$6 want_err=$7
     printf '%s\n' "$states" >"$work/states"
@@ -49,8 +53,8 @@ check() {
     problem=""
     [ "$status" = "$want_status" ] || problem="exit status $status, expected $want_status"
     [ "$calls" = "$want_calls" ] || problem="$problem; apt-get calls '$calls', expected '$want_calls'"
-    if [ -n "$want_err" ] && ! grep -q "$want_err" "$work/err"; then
-        problem="$problem; stderr lacks '$want_err'"
+    if [ -n "$want_err" ] && ! cat "$work/err" "$work/out" | grep -q "$want_err"; then
+        problem="$problem; its output lacks '$want_err'"
     fi
     if [ -n "$problem" ]; then
         echo "FAIL $name: $problem" >&2
@@ -65,12 +69,16 @@ check "installed, or waiting only for triggers, counts as present" \
     "$(printf 'a ii \nb it \nc iW ')" 0 10 0 "" ""
 check "not installed, config files only, half installed or unpacked are missing" \
     "$(printf 'a ii \nb un \nc rc \nd iH \ne iU \nf iF ')" 0 10 0 \
-    "apt-get update;apt-get install b c d e f" ""
+    "apt-get update;apt-get install --assume-no b c d e f;apt-get install b c d e f" \
+    "install-deps: Need to get 12.5 MB of archives"
 check "a package dpkg has never heard of is missing" \
-    "$(printf 'a ii \nnew-one')" 0 10 0 "apt-get update;apt-get install new-one" ""
+    "$(printf 'a ii \nnew-one')" 0 10 0 \
+    "apt-get update;apt-get install --assume-no new-one;apt-get install new-one" \
+    "install-deps: After this operation, 48.0 MB of additional disk space will be used"
 check "waits while another package manager holds the lock" \
     "$(printf 'a un ')" 2 30 0 \
-    "apt-get update;apt-get update;apt-get update;apt-get install a" "waiting for it"
+    "apt-get update;apt-get update;apt-get update;apt-get install --assume-no a;apt-get install a" \
+    "waiting for it"
 check "gives up after the bound, saying so" \
     "$(printf 'a un ')" 1000 4 100 \
     "apt-get update;apt-get update;apt-get update" "gave up waiting"

@@ -89,6 +89,44 @@ TEST(TraceOptions, HelpAndVersionWinOverWhatFollows) {
         EXPECT_EQ(parse({"Form1.Command1", c.option, "--bogus"}).outcome, c.outcome) << c.option;
 }
 
+// GNU conventions: --opt=value, unambiguous prefixes, -- ends the options.
+// Each case gives the same run as its spelled-out form.
+TEST(TraceOptions, ReadsOptionsAsGnuToolsDo) {
+    const struct {
+        std::vector<std::string_view> args;
+        std::vector<std::string_view> same; // the same run, spelled out
+    } cases[] = {
+        {{"--png=out"}, {"--png", "out"}},
+        {{"--png=a=b"}, {"--png", "a=b"}},
+        {{"--form1=4995x3870.5"}, {"--form1", "4995x3870.5"}},
+        {{"--fail-at=7", "Form1.Command1"}, {"--fail-at", "7", "Form1.Command1"}},
+        {{"--st"}, {"--state"}},
+        {{"--s"}, {"--state"}},
+        {{"--pn", "out"}, {"--png", "out"}},
+        {{"--fa=3"}, {"--fail-at", "3"}},
+        {{"--form2=1x1"}, {"--form2", "1x1"}},
+        {{"--", "Form1.Command1"}, {"Form1.Command1"}},
+        {{"--state", "--", "Form2.Command1", "Form1.Command2"},
+         {"--state", "Form2.Command1", "Form1.Command2"}},
+        {{"--png", "--"}, {"--png", "--"}}, // a value, not the end of options
+    };
+    for (const auto& c : cases) {
+        const auto p = parse(c.args);
+        const auto q = parse(c.same);
+        ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Run) << c.args.front() << ": " << p.error;
+        ASSERT_EQ(q.outcome, ParsedArguments::Outcome::Run) << c.same.front() << ": " << q.error;
+        EXPECT_EQ(p.options.clientTwips, q.options.clientTwips) << c.args.front();
+        EXPECT_EQ(p.options.state, q.options.state) << c.args.front();
+        EXPECT_EQ(p.options.pngDir, q.options.pngDir) << c.args.front();
+        EXPECT_EQ(p.options.failAt, q.options.failAt) << c.args.front();
+        EXPECT_EQ(p.options.clicks, q.options.clicks) << c.args.front();
+    }
+    EXPECT_EQ(parse({"--he"}).outcome, ParsedArguments::Outcome::Help);
+    EXPECT_EQ(parse({"--vers"}).outcome, ParsedArguments::Outcome::Version);
+    // After --, what looks like an option is a click, and so refused as one.
+    EXPECT_NE(parse({"--", "--state"}).error.find("unknown click '--state'"), std::string::npos);
+}
+
 struct SizeCase {
     const char* text;
     double width, height;
@@ -171,7 +209,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "Form2.Command3)"},
         BadCase{{"--bogus"}, "unknown option '--bogus'"},
         BadCase{{"--form3", "1x1"}, "unknown option '--form3'"},
-        BadCase{{"--form1=4995x3870"}, "unknown option '--form1=4995x3870'"},
+        BadCase{{"--form"}, "option '--form' is ambiguous (could be --form1 --form2)"},
+        BadCase{{"--f=1"}, "option '--f' is ambiguous (could be --fail-at --form1 --form2)"},
+        BadCase{{"--form3=1x1"}, "unknown option '--form3'"},
+        BadCase{{"--state=yes"}, "option --state takes no value"},
+        BadCase{{"--help=1"}, "option --help takes no value"},
+        BadCase{{"--=x"}, "unknown option '--'"},
+        BadCase{{"--st", "--state"}, "--state given twice"},
+        BadCase{{"--png=", "Form1.Command1"}, "--png needs a directory"},
+        BadCase{{"--form1="}, "bad size '' for --form1"},
+        BadCase{{"--fail-at="}, "expected a positive whole number"},
         BadCase{{"-H"}, "unknown option '-H'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
         BadCase{{"--png"}, "--png needs a value (DIR)"},
         BadCase{{"--png", ""}, "--png needs a directory"},
