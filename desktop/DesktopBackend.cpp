@@ -7,11 +7,21 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPalette>
 #include <QScreen>
 
 #include <cstdio>
 
 namespace lc {
+
+namespace {
+Color desktopWindowColor() {
+    const QColor c = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    return Color::fromRgb(c.red(), c.green(), c.blue());
+}
+} // namespace
+
+DesktopBackend::DesktopBackend() : windowColor_(desktopWindowColor()) {}
 
 std::unique_ptr<WindowPeer> DesktopBackend::createWindow(Form& form, Runtime& runtime) {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -21,7 +31,8 @@ std::unique_ptr<WindowPeer> DesktopBackend::createWindow(Form& form, Runtime& ru
     const TwipMapping mapping =
         screenMapping.boundedFor(screenMapping.logicalSize(d.clientWidth, d.clientHeight));
     return std::make_unique<FormWindow>(
-        d, mapping, [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
+        d, mapping, windowColor_,
+        [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
 }
 
 void DesktopBackend::reportError(const RuntimeError& error) {

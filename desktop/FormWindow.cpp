@@ -19,10 +19,11 @@
 
 namespace lc {
 
-FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, const ClickFn& onClick)
+FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Color unsetBackColor,
+                       const ClickFn& onClick)
     : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
       surface_(mapping, TwipMapping::deviceSize(clientPixels_, mapping.devicePixelRatio()).toSize(),
-               pensOf(d)) {
+               pensOf(d, unsetBackColor)) {
     setWindowTitle(QString::fromUtf8(d.caption));
     setFixedSize(clientPixels_);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -116,6 +117,14 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region())
         p.drawImage(QRectF(r), image,
                     QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    // A button's style leaves its rounded corners to what lies beneath; that
+    // must be background, not the drawing, which a button repaint would
+    // otherwise bring up there long after a clear swept around the button.
+    const Color bg = surface_.backColor();
+    const QColor background(bg.red(), bg.green(), bg.blue());
+    for (const QPushButton* b : tabOrder_)
+        for (const QRect& r : event->region().intersected(b->geometry()))
+            p.fillRect(r, background);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* Weston = "/usr/bin/weston";
 constexpr QSize Output(1400, 1000);
 constexpr QSize Client(333, 258);
-constexpr Color Background = Color::fromRgb(0xF0, 0xF0, 0xF0);
+// The toolkit's own palette's window colour: no desktop theme runs there.
+constexpr Color Background = Color::fromRgb(0xEF, 0xEF, 0xEF);
 constexpr Color Green = Color::fromRgb(0, 0x80, 0);
 constexpr Color Red = Color::fromRgb(0xFF, 0, 0);
 

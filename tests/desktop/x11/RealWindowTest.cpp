@@ -120,7 +120,7 @@ TEST_P(RunningAhead, ARoutineWaitsForAStoppedServerWithinTheBound) {
     EXPECT_LE(whileStopped, c.mostAhead);
     EXPECT_GT(calls, c.stopAt + whileStopped) << "the routine ended while the server was stopped";
     // Between the button rows.
-    EXPECT_EQ(test::countOther(shot(), Color::fromRgb(0xF0, 0xF0, 0xF0), QRect(0, 50, 333, 180)), 0)
+    EXPECT_EQ(test::countOther(shot(), backend.windowColor(), QRect(0, 50, 333, 180)), 0)
         << "not blank after the routine";
 }
 
