@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include "desktop/FormButton.h"
+#include "desktop/Translations.h"
 #include "desktop/Uncovered.h"
 #include "desktop/WindowSystem.h"
 #include "runtime/ButtonLayout.h"
@@ -49,6 +50,8 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     for (const ButtonDescription& b : d.buttons) {
         auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
+        if (b.description)
+            button->setAccessibleDescription(translated("Button", b.description));
         button->setAutoDefault(false);
         button->setGeometry(buttonRect(b, mapping_));
         connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });

@@ -5,6 +5,7 @@
 #include "desktop/ProgramState.h"
 #include "desktop/ScreenScale.h"
 #include "desktop/ToolkitMessages.h"
+#include "desktop/Translations.h"
 #include "desktop/WindowSystem.h"
 #include "runtime/ProjectDescription.h"
 #include "runtime/Runtime.h"
@@ -49,6 +50,7 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     if (!screenCanShow(project))
         return ExitNoDisplay;
     releaseHeldMessages();
+    installTranslations();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     DesktopBackend backend;
     Runtime runtime(project, backend, failAt);

@@ -143,8 +143,9 @@ class UnderButtons : public RunningProgram,
 TEST_P(UnderButtons, AfterAClearNoDrawingShowsBesideOrUnderAButton) {
     const UnderButtonsCase& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
-    if (std::string(c.form) == "Form2")
+    if (std::string(c.form) == "Form2") {
         ASSERT_NO_FATAL_FAILURE(sideBySide());
+    }
     ASSERT_NO_FATAL_FAILURE(draw(c.form, c.draw));
     const QPoint origin = desktop.find(c.form)->geometry.topLeft();
     for (const ButtonDescription& b : formNamed(c.form).buttons) {
