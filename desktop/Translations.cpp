@@ -1,6 +1,7 @@
 #include "Translations.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -33,6 +34,11 @@ void printLine(const QString& line) {
 void installTranslations() {
     if (!translator().isEmpty())
         QCoreApplication::installTranslator(&translator());
+    // The toolkit's own texts (a message box's OK), where the system has them.
+    static QTranslator toolkit;
+    if (toolkit.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&toolkit);
 }
 
 } // namespace lc
