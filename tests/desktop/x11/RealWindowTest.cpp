@@ -202,6 +202,12 @@ TEST_F(RealWindow, AnExposedWindowsButtonsHaveTheCaptionFace) {
             << b->objectName().toStdString() << " has " << b->font().toString().toStdString();
 }
 
+// The sequence's id is the launcher's, for this one start: once the toolkit
+// has taken it no process started from ours inherits it.
+TEST_F(RealWindow, TheLaunchersStartupIdIsTakenByTheToolkit) {
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
+}
+
 TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {
     runtime.click("Form1", "Command1");
     const QPoint origin = form1->mapToGlobal(QPoint(0, 0));
