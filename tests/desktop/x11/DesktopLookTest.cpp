@@ -9,14 +9,12 @@
 #include "tests/support/Pixels.h"
 #include "tests/support/ProjectButtons.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 namespace lc::test {
