@@ -21,7 +21,7 @@ StartupInfoListener::StartupInfoListener() {
         return;
     begin_ = XInternAtom(d, "_NET_STARTUP_INFO_BEGIN", False);
     more_ = XInternAtom(d, "_NET_STARTUP_INFO", False);
-    // Senders use PropertyChangeMask on the root, as the specification of
+    // Senders use PropertyChangeMask on the root, as the desktops' protocol for
     // startup notification asks.
     XSelectInput(d, DefaultRootWindow(d), PropertyChangeMask);
     XSync(d, False);
