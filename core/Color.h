@@ -18,7 +18,9 @@ struct Color {
     friend constexpr bool operator==(Color, Color) = default;
 };
 
-// The background every window has when its description sets none.
+// The background a window has when its description sets none and no desktop
+// says otherwise: the headless run and the trace tool always use it, so their
+// output is the same on every machine; real windows take the desktop's.
 inline constexpr Color DefaultBackColor = Color::fromRgb(240, 240, 240);
 
 } // namespace lc

@@ -2,6 +2,7 @@
 
 #include "desktop/FormButton.h"
 #include "desktop/PlatformNotice.h"
+#include "desktop/Translations.h"
 #include "desktop/Uncovered.h"
 #include "desktop/WindowSystem.h"
 #include "runtime/ButtonLayout.h"
@@ -20,10 +21,11 @@
 
 namespace lc {
 
-FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, const ClickFn& onClick)
+FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Color unsetBackColor,
+                       const ClickFn& onClick)
     : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
       surface_(mapping, TwipMapping::deviceSize(clientPixels_, mapping.devicePixelRatio()).toSize(),
-               pensOf(d)) {
+               pensOf(d, unsetBackColor)) {
     setWindowTitle(QString::fromUtf8(d.caption));
     setFixedSize(clientPixels_);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -49,6 +51,8 @@ void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
     for (const ButtonDescription& b : d.buttons) {
         auto* button = new FormButton(QString::fromUtf8(b.caption), this);
         button->setObjectName(QString::fromUtf8(b.name));
+        if (b.description)
+            button->setAccessibleDescription(translated("Button", b.description));
         button->setAutoDefault(false);
         button->setGeometry(buttonRect(b, mapping_));
         connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
@@ -119,6 +123,14 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region())
         p.drawImage(QRectF(r), image,
                     QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
+    // A button's style leaves its rounded corners to what lies beneath; that
+    // must be background, not the drawing, which a button repaint would
+    // otherwise bring up there long after a clear swept around the button.
+    const Color bg = surface_.backColor();
+    const QColor background(bg.red(), bg.green(), bg.blue());
+    for (const QPushButton* b : tabOrder_)
+        for (const QRect& r : event->region().intersected(b->geometry()))
+            p.fillRect(r, background);
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -21,12 +21,15 @@ class Presenter;
 // the display server before the drawing call returns, by the window's
 // Presenter (straight to the X window where it can, else through the
 // toolkit's repaint), and confirmed within its bound; whatever the window
-// system exposes again comes back as background.
+// system exposes again comes back as background. Under its buttons the window
+// shows background only, as a child window would that clips its parent's
+// drawing: the drawing is kept there, never shown.
 class FormWindow : public QWidget, public WindowPeer {
 public:
     using ClickFn = std::function<void(const ButtonDescription&)>;
 
-    FormWindow(const FormDescription& description, const TwipMapping& mapping,
+    // unsetBackColor: the background where the description sets no BackColor.
+    FormWindow(const FormDescription& description, const TwipMapping& mapping, Color unsetBackColor,
                const ClickFn& onClick);
     ~FormWindow() override;
 

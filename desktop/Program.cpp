@@ -6,6 +6,7 @@
 #include "desktop/ProgramState.h"
 #include "desktop/ScreenScale.h"
 #include "desktop/ToolkitMessages.h"
+#include "desktop/Translations.h"
 #include "desktop/WindowSystem.h"
 #include "runtime/ProjectDescription.h"
 #include "runtime/Runtime.h"
@@ -52,6 +53,7 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     if (!screenCanShow(project))
         return ExitNoDisplay;
     releaseHeldMessages();
+    installTranslations();
     noteUnseenPlatform();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     DesktopBackend backend;

@@ -3,6 +3,7 @@
 #include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/ProgramState.h"
+#include "desktop/Translations.h"
 #include "desktop/WindowSystem.h"
 
 #include <cstdio>
@@ -57,11 +58,12 @@ void releaseHeldMessages() {
 void endOnFailedStart() {
     const std::string& platform = programState().platform;
     if (platform == "xcb")
-        std::fprintf(stderr, "linecircle: the X display %s failed while the program started\n",
-                     WindowSystem::x11DisplayName());
+        printLine(
+            translated("Messages", "linecircle: the X display %1 failed while the program started")
+                .arg(QString::fromLocal8Bit(WindowSystem::x11DisplayName())));
     else
-        std::fprintf(stderr, "linecircle: the platform %s could not start\n",
-                     quotedForMessage(platform).c_str());
+        printLine(translated("Messages", "linecircle: the platform %1 could not start")
+                      .arg(QString::fromStdString(quotedForMessage(platform))));
     std::fflush(stderr);
     std::_Exit(ExitNoDisplay);
 }

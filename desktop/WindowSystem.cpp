@@ -2,6 +2,7 @@
 
 #include "desktop/ProgramExit.h"
 #include "desktop/RepaintPresenter.h"
+#include "desktop/Translations.h"
 #include "desktop/x11/X11DisplayProbe.h"
 #include "desktop/x11/X11LostDisplay.h"
 #include "desktop/x11/X11Presenter.h"
@@ -21,20 +22,19 @@ std::optional<int> checkX11Display(const std::optional<std::string>& display,
     case X11DisplayProbe::Result::Usable:
         return std::nullopt;
     case X11DisplayProbe::Result::Unreachable:
-        std::fprintf(stderr, "linecircle: cannot connect to the X display %s\n",
-                     lc::x11DisplayName());
+        printLine(translated("Messages", "linecircle: cannot connect to the X display %1")
+                      .arg(QString::fromLocal8Bit(lc::x11DisplayName())));
         return ExitNoDisplay;
     case X11DisplayProbe::Result::NoAnswer:
-        std::fprintf(stderr, "linecircle: the X display %s does not answer (waited %lld s)\n",
-                     lc::x11DisplayName(),
-                     static_cast<long long>(
-                         std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
+        printLine(
+            translated("Messages", "linecircle: the X display %1 does not answer (waited %2 s)")
+                .arg(QString::fromLocal8Bit(lc::x11DisplayName()))
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
         return ExitNoDisplay;
     case X11DisplayProbe::Result::UnsupportedDepth:
-        std::fprintf(stderr,
-                     "linecircle: the colour depth of the X display %s is not supported "
-                     "(true colour of 15 bits or more is needed)\n",
-                     lc::x11DisplayName());
+        printLine(translated("Messages", "linecircle: the colour depth of the X display %1 is not "
+                                         "supported (true colour of 15 bits or more is needed)")
+                      .arg(QString::fromLocal8Bit(lc::x11DisplayName())));
         return ExitNoDisplay;
     }
     return std::nullopt;

@@ -4,8 +4,8 @@
 
 namespace lc {
 
-Surface::Pens pensOf(const FormDescription& d) {
-    return Surface::Pens{d.foreColor.value_or(Color{}), d.backColor.value_or(DefaultBackColor),
+Surface::Pens pensOf(const FormDescription& d, Color unsetBackColor) {
+    return Surface::Pens{d.foreColor.value_or(Color{}), d.backColor.value_or(unsetBackColor),
                          d.drawWidth};
 }
 

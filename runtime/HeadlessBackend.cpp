@@ -15,9 +15,9 @@ namespace lc {
 class HeadlessBackend::Window : public WindowPeer {
 public:
     Window(HeadlessBackend& owner, const FormDescription& d, QSizeF twips,
-           const TwipMapping& mapping)
+           const TwipMapping& mapping, Color unsetBackColor)
         : owner_(owner), name_(d.name), twips_(twips),
-          surface_(mapping, deviceSize(twips, mapping), pensOf(d)) {
+          surface_(mapping, deviceSize(twips, mapping), pensOf(d, unsetBackColor)) {
         if (const auto order = tabOrder(d); !order.empty())
             firstButton_ = order.front()->name;
         owner_.windows_.push_back(this);
@@ -75,7 +75,7 @@ std::unique_ptr<WindowPeer> HeadlessBackend::createWindow(Form& form, Runtime&) 
     const QSizeF twips = given != options_.clientTwips.end()
                              ? given->second
                              : designedClientTwips(d, options_.mapping);
-    return std::make_unique<Window>(*this, d, twips, options_.mapping);
+    return std::make_unique<Window>(*this, d, twips, options_.mapping, options_.unsetBackColor);
 }
 
 void HeadlessBackend::record(const Entry& entry) {

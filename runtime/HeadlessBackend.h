@@ -31,6 +31,8 @@ public:
         // Client size per window class name; otherwise the designed size in whole pixels.
         std::map<std::string, QSizeF> clientTwips;
         TwipMapping mapping{15.0, 1.0};
+        // A window's background where its description sets none.
+        Color unsetBackColor = DefaultBackColor;
     };
 
     // No window's image is wider or taller: 64 MiB at most for a window, so

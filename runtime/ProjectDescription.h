@@ -25,6 +25,9 @@ struct ButtonDescription {
     int left, top, width, height;
     int tabIndex;
     Handler click;
+    // What it draws, in English: what assistive technologies read out (the
+    // desktop translates it in the context "Button").
+    const char* description = nullptr;
 };
 
 struct FormDescription {

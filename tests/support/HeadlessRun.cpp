@@ -12,6 +12,7 @@ HeadlessBackend::Options optionsFor(const HeadlessRun::Options& options) {
     if (options.form2)
         o.clientTwips["Form2"] = *options.form2;
     o.mapping = options.mapping;
+    o.unsetBackColor = options.unsetBackColor;
     return o;
 }
 

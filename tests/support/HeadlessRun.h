@@ -22,6 +22,7 @@ public:
         std::optional<QSizeF> form2;
         std::optional<std::uint64_t> failAt;
         TwipMapping mapping{15.0, 1.0};
+        Color unsetBackColor = DefaultBackColor; // where a window's description sets none
     };
 
     HeadlessRun() : HeadlessRun(Options{}) {}

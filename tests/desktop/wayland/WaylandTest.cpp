@@ -26,7 +26,10 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* Weston = "/usr/bin/weston";
 constexpr QSize Output(1400, 1000);
 constexpr QSize Client(333, 258);
-constexpr Color Background = Color::fromRgb(0xF0, 0xF0, 0xF0);
+// The windows take the desktop palette's window colour: here the toolkit's own.
+// Its window decorations take it too, so they are left out (the program runs
+// without them) for the client areas to stand out against the desktop.
+constexpr Color Background = Color::fromRgb(0xEF, 0xEF, 0xEF);
 constexpr Color Green = Color::fromRgb(0, 0x80, 0);
 constexpr Color Red = Color::fromRgb(0xFF, 0, 0);
 
@@ -99,6 +102,7 @@ protected:
     std::map<std::string, std::optional<std::string>> environment() const {
         return {{"DISPLAY", server_->display()},
                 {"XDG_RUNTIME_DIR", runtimeDir_},
+                {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"},
                 {"WAYLAND_DISPLAY", socket_},
                 {"QT_QPA_PLATFORM", "wayland"}};
     }

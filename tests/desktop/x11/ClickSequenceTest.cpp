@@ -9,6 +9,7 @@
 #include "app/Project.h"
 #include "runtime/ButtonLayout.h"
 #include "tests/desktop/x11/Desktop.h"
+#include "tests/desktop/x11/PatternChecks.h"
 #include "tests/desktop/x11/ProgramProcess.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Pixels.h"
@@ -87,9 +88,9 @@ std::string describe(const Step& s) {
 }
 
 // One window's picture after its buttons were clicked in order on a fresh
-// headless run of the program.
+// headless run of the program, on the private server's background.
 QImage modelPicture(int form, const std::vector<int>& buttons) {
-    HeadlessRun run;
+    HeadlessRun run({.unsetBackColor = PlainDesktopBackground});
     for (int b : buttons)
         run.click(formAt(form).name, buttonAt(form, b).name);
     return run.image(formAt(form).name).copy();

@@ -16,7 +16,6 @@ namespace lc {
 namespace {
 
 constexpr Color Blue = Color::fromRgb(0, 0, 255);
-constexpr Color Back = DefaultBackColor;
 // Device rows of Form1 clear of its buttons: below Command7 (610 twips), above the
 // bottom row (3480 twips).
 constexpr int FirstClearRow = 90;
@@ -37,7 +36,7 @@ TEST_F(HighDensityWindow, VerticalHatchingIsCrispAtDeviceResolution) {
     const QImage clear = image.copy(0, FirstClearRow, image.width(), LastClearRow - FirstClearRow);
     EXPECT_EQ(test::runWidthsAlongRow(clear, 0, Blue), std::vector<int>(24, 4))
         << test::saveForInspection(image, "hatching-at-2");
-    EXPECT_EQ(test::countColor(clear, Blue) + test::countColor(clear, Back),
+    EXPECT_EQ(test::countColor(clear, Blue) + test::countColor(clear, backend.windowColor()),
               clear.width() * clear.height())
         << test::saveForInspection(image, "hatching-at-2");
     const auto bytes = static_cast<std::size_t>(clear.width()) * 4;

@@ -13,6 +13,8 @@
 
 namespace lc::test {
 
+Color Background = PlainDesktopBackground;
+
 namespace {
 
 constexpr Button Layout[] = {

@@ -14,7 +14,17 @@ namespace lc::test {
 // What the built program's windows should show, worked out from the designs
 // of its windows and routines, not from its code.
 
-constexpr Color Background = Color::fromRgb(0xF0, 0xF0, 0xF0);
+// A window's background is the desktop palette's window colour. Where no
+// desktop theme says otherwise, as on the tests' private X server, that is the
+// toolkit's own palette's.
+constexpr Color PlainDesktopBackground = Color::fromRgb(0xEF, 0xEF, 0xEF);
+// What the checks take for background: a test that starts the program under
+// another desktop palette sets it for as long as it runs (BackgroundOfTheTest).
+extern Color Background;
+struct BackgroundOfTheTest {
+    explicit BackgroundOfTheTest(Color c) { Background = c; }
+    ~BackgroundOfTheTest() { Background = PlainDesktopBackground; }
+};
 constexpr Color Blue = Color::fromRgb(0, 0, 0xFF); // Form1's ForeColor
 constexpr Color Navy = Color::fromRgb(0, 0, 0x80);
 constexpr Color Green = Color::fromRgb(0, 0x80, 0);

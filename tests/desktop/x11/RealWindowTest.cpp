@@ -120,7 +120,7 @@ TEST_P(RunningAhead, ARoutineWaitsForAStoppedServerWithinTheBound) {
     EXPECT_LE(whileStopped, c.mostAhead);
     EXPECT_GT(calls, c.stopAt + whileStopped) << "the routine ended while the server was stopped";
     // Between the button rows.
-    EXPECT_EQ(test::countOther(shot(), Color::fromRgb(0xF0, 0xF0, 0xF0), QRect(0, 50, 333, 180)), 0)
+    EXPECT_EQ(test::countOther(shot(), backend.windowColor(), QRect(0, 50, 333, 180)), 0)
         << "not blank after the routine";
 }
 
@@ -200,6 +200,12 @@ TEST_F(RealWindow, AnExposedWindowsButtonsHaveTheCaptionFace) {
     for (const QPushButton* b : form1->findChildren<QPushButton*>())
         EXPECT_EQ(b->font(), face)
             << b->objectName().toStdString() << " has " << b->font().toString().toStdString();
+}
+
+// The sequence's id is the launcher's, for this one start: once the toolkit
+// has taken it no process started from ours inherits it.
+TEST_F(RealWindow, TheLaunchersStartupIdIsTakenByTheToolkit) {
+    EXPECT_FALSE(qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"));
 }
 
 TEST_F(RealWindow, AnUncoveredRegionComesBackAsBackground) {

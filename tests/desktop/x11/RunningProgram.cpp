@@ -27,9 +27,13 @@ std::string saved(const QImage& image, const std::string& what) {
 void RunningProgram::start(const std::string& path, const std::vector<std::string>& args) {
     ASSERT_TRUE(desktop.connected());
     // As a user starts it: no Qt platform chosen.
-    program.emplace(
-        path, args,
-        std::map<std::string, std::optional<std::string>>{{"QT_QPA_PLATFORM", std::nullopt}});
+    std::map<std::string, std::optional<std::string>> env = environment;
+    env.emplace("QT_QPA_PLATFORM", std::nullopt);
+    // Messages in English, whatever the tester's language, unless a test says.
+    env.emplace("LANG", "C.UTF-8");
+    for (const char* v : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.emplace(v, std::nullopt);
+    program.emplace(path, args, env);
     ASSERT_GT(program->pid(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ protected:
 
     Desktop desktop;
     std::optional<ProgramProcess> program;
+    // Set for the program besides the user's environment (nullopt: removed).
+    std::map<std::string, std::optional<std::string>> environment;
 };
 
 } // namespace lc::test

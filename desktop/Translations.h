@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace lc {
+
+// The program's texts in the user's language, as the toolkit reads the locale
+// (LC_ALL, else LC_MESSAGES, else LANG; no generated system locale needed):
+// Russian where it is Russian, else English, the texts in the code. Usable
+// before the toolkit starts, for the lines printed while it cannot.
+QString translated(const char* context, const char* text);
+// One line on stderr, in the locale's encoding.
+void printLine(const QString& line);
+// Once the toolkit has started: QObject::tr and QCoreApplication::translate
+// find the same translations.
+void installTranslations();
+
+} // namespace lc

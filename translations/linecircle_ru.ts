@@ -1,0 +1,99 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Button</name>
+    <message>
+        <source>Draws vertical hatching</source>
+        <translation>Рисует вертикальную штриховку</translation>
+    </message>
+    <message>
+        <source>Draws horizontal hatching</source>
+        <translation>Рисует горизонтальную штриховку</translation>
+    </message>
+    <message>
+        <source>Clears the window with a sweep of lines in the background colour</source>
+        <translation>Очищает окно, проводя по нему линии цвета фона</translation>
+    </message>
+    <message>
+        <source>Rolls a little ball across the window and back, twice</source>
+        <translation>Дважды прокатывает шарик по окну туда и обратно</translation>
+    </message>
+    <message>
+        <source>Draws diagonals slanting to the left</source>
+        <translation>Рисует косые линии с наклоном влево</translation>
+    </message>
+    <message>
+        <source>Draws diagonals slanting to the right</source>
+        <translation>Рисует косые линии с наклоном вправо</translation>
+    </message>
+    <message>
+        <source>Draws a fan of lines</source>
+        <translation>Рисует веер линий</translation>
+    </message>
+    <message>
+        <source>Draws nested rectangles</source>
+        <translation>Рисует вложенные прямоугольники</translation>
+    </message>
+    <message>
+        <source>Draws concentric circles</source>
+        <translation>Рисует концентрические окружности</translation>
+    </message>
+    <message>
+        <source>Clears the window with one filled box</source>
+        <translation>Очищает окно одним закрашенным прямоугольником</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>linecircle: run-time error: %1</source>
+        <translation>linecircle: ошибка выполнения: %1</translation>
+    </message>
+    <message>
+        <source>Run-time error:
+%1</source>
+        <translation>Ошибка выполнения:
+%1</translation>
+    </message>
+    <message>
+        <source>linecircle: the X display %1 failed while the program started</source>
+        <translation>linecircle: X-дисплей %1 отказал во время запуска программы</translation>
+    </message>
+    <message>
+        <source>linecircle: the platform %1 could not start</source>
+        <translation>linecircle: не удалось запустить платформу %1</translation>
+    </message>
+    <message>
+        <source>linecircle: cannot connect to the X display %1</source>
+        <translation>linecircle: не удаётся подключиться к X-дисплею %1</translation>
+    </message>
+    <message>
+        <source>linecircle: the X display %1 does not answer (waited %2 s)</source>
+        <translation>linecircle: X-дисплей %1 не отвечает (ожидание %2 с)</translation>
+    </message>
+    <message>
+        <source>linecircle: the colour depth of the X display %1 is not supported (true colour of 15 bits or more is needed)</source>
+        <translation>linecircle: глубина цвета X-дисплея %1 не поддерживается (нужен режим true colour с глубиной не менее 15 бит)</translation>
+    </message>
+</context>
+<context>
+    <name>RuntimeError</name>
+    <message>
+        <source>Call failed</source>
+        <translation>Вызов не выполнен</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Переполнение</translation>
+    </message>
+    <message>
+        <source>Floating-point error</source>
+        <translation>Ошибка вычислений с плавающей точкой</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Недопустимый аргумент</translation>
+    </message>
+</context>
+</TS>
