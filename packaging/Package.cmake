@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_LINECIRCLE_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_LINECIRCLE_PACKAGE_DEPENDS fonts-dejavu-core)
+# The toolkit's own texts (a message box's buttons) in the user's language.
+set(CPACK_DEBIAN_LINECIRCLE_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 # Two packages, from the install rules' two components: linecircle, and
 # linecircle-dbgsym with the programs' debug information under

@@ -27,6 +27,8 @@ echo "Depends: $depends"
 for lib in libqt6core6 libqt6gui6 libqt6widgets6 libc6 fonts-dejavu-core; do
     echo "$depends" | tr ',' '\n' | grep -Eq "^ *$lib( |$)" || fail "Depends does not name $lib"
 done
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-translations-l10n ] ||
+    fail "Recommends does not name qt6-translations-l10n"
 
 # Neither errors nor warnings, pedantic tags included; the rest is shown.
 for package in "$deb" "$ddeb"; do
