@@ -65,6 +65,10 @@
         <translation>linecircle: не удалось запустить платформу %1</translation>
     </message>
     <message>
+        <source>linecircle: lost the connection to the X display %1</source>
+        <translation>linecircle: потеряно соединение с X-дисплеем %1</translation>
+    </message>
+    <message>
         <source>linecircle: cannot connect to the X display %1</source>
         <translation>linecircle: не удаётся подключиться к X-дисплею %1</translation>
     </message>

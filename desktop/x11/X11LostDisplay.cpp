@@ -3,6 +3,9 @@
 #include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -25,7 +28,12 @@ const char* x11DisplayName() {
 }
 
 void endOnLostX11Display() {
-    std::fprintf(stderr, "linecircle: lost the connection to the X display %s\n", x11DisplayName());
+    // In the user's language once the toolkit's translator is installed (the
+    // connection can only be lost after that).
+    const QString line = QCoreApplication::translate(
+                             "Messages", "linecircle: lost the connection to the X display %1")
+                             .arg(QString::fromLocal8Bit(x11DisplayName()));
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // No unwinding and no destructors: the toolkit's would talk to the dead server.
     std::_Exit(ExitLostDisplay);

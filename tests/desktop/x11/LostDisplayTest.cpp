@@ -86,11 +86,15 @@ private:
 // The program on an X server of its own, as the user's session would start it.
 class OwnServer : public ::testing::Test {
 protected:
-    void startProgram() {
+    void startProgram(const char* language = "C.UTF-8") {
         ASSERT_TRUE(server.running());
         program.emplace(LINECIRCLE_PATH, std::vector<std::string>{},
                         std::map<std::string, std::optional<std::string>>{
                             {"DISPLAY", server.display()},
+                            {"LANG", language},
+                            {"LC_ALL", std::nullopt},
+                            {"LC_MESSAGES", std::nullopt},
+                            {"LANGUAGE", std::nullopt},
                             {"QT_QPA_PLATFORM", "xcb"},
                             {"XDG_RUNTIME_DIR", runtimeDir.path()}});
         ASSERT_GT(program->pid(), 0);
@@ -103,8 +107,10 @@ protected:
         form1 = window->id;
         std::this_thread::sleep_for(300ms);
     }
-    std::string lostLine() const {
-        return "linecircle: lost the connection to the X display '" + server.display() + "'\n";
+    std::string lostLine(bool russian = false) const {
+        return (russian ? "linecircle: потеряно соединение с X-дисплеем '"
+                        : "linecircle: lost the connection to the X display '") +
+               server.display() + "'\n";
     }
 
     XvfbServer server;
@@ -138,6 +144,7 @@ struct LossCase {
     // Stopped first, then killed: the program is then waiting for its
     // confirmation when the connection drops. Else asked to end (SIGTERM).
     bool killStopped;
+    bool russian = false; // the user's language Russian: the line is too
     friend void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -145,7 +152,7 @@ class LostDisplay : public OwnServer, public ::testing::WithParamInterface<LossC
 
 TEST_P(LostDisplay, TheServerGoingAwayMidRoutineEndsTheProgramWithItsOwnLine) {
     const LossCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_NO_FATAL_FAILURE(startProgram(c.russian ? "ru_RU.UTF-8" : "C.UTF-8"));
     bool running = false;
     {
         // Gone before the server goes, or our own Xlib would end this test.
@@ -166,13 +173,15 @@ TEST_P(LostDisplay, TheServerGoingAwayMidRoutineEndsTheProgramWithItsOwnLine) {
     EXPECT_EQ(end->signal, 0) << "ended by signal " << end->signal;
     ASSERT_TRUE(end->exited);
     EXPECT_EQ(end->status, ExitLostDisplay);
-    EXPECT_EQ(program->stderrText(), lostLine());
+    EXPECT_EQ(program->stderrText(), lostLine(c.russian));
 }
 
 INSTANTIATE_TEST_SUITE_P(MidRoutine, LostDisplay,
                          ::testing::Values(LossCase{"BallEndedServer", ballRolling, false},
                                            LossCase{"BallKilledServer", ballRolling, true},
-                                           LossCase{"SweepKilledServer", sweepUnderWay, true}),
+                                           LossCase{"SweepKilledServer", sweepUnderWay, true},
+                                           LossCase{"BallEndedServerRussian", ballRolling, false,
+                                                    true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Another client has the server close the program's connection (as xkill
