@@ -1,6 +1,6 @@
 #include "WaylandPresenter.h"
 
-#include "desktop/wayland/LostCompositor.h"
+#include "desktop/LostCompositor.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -248,7 +248,8 @@ WaylandPresenter::Buffer* WaylandPresenter::freeBuffer(const QImage& image) {
         readArrivedEvents();
         b = findFree();
     }
-    const std::size_t bytes = std::size_t(bufferSize_.width()) * 4 * std::size_t(bufferSize_.height());
+    const std::size_t bytes =
+        std::size_t(bufferSize_.width()) * 4 * std::size_t(bufferSize_.height());
     if (!b && (buffers_.size() < 2 || (buffers_.size() + 1) * bytes <= MaxBufferBytes)) {
         const bool first = buffers_.empty();
         b = makeBuffer();
@@ -279,12 +280,14 @@ QRect WaylandPresenter::missedBy(const Buffer& b) const {
 
 void WaylandPresenter::copy(const QImage& image, Buffer& b, const QRegion& region) {
     const QRect bounds = image.rect().intersected(QRect(QPoint(0, 0), bufferSize_));
-    const std::size_t in = std::size_t(image.bytesPerLine()), out = std::size_t(bufferSize_.width()) * 4;
+    const std::size_t in = std::size_t(image.bytesPerLine()),
+                      out = std::size_t(bufferSize_.width()) * 4;
     for (const QRect& area : region) {
         const QRect r = area.intersected(bounds);
         if (r.isEmpty())
             continue;
-        const std::uint8_t* from = image.constBits() + std::size_t(r.top()) * in + std::size_t(r.left()) * 4;
+        const std::uint8_t* from =
+            image.constBits() + std::size_t(r.top()) * in + std::size_t(r.left()) * 4;
         std::uint8_t* to = b.data + std::size_t(r.top()) * out + std::size_t(r.left()) * 4;
         // The image's pixels are opaque 0xffRRGGBB words: the buffer's format.
         for (int row = 0; row < r.height(); ++row, from += in, to += out)

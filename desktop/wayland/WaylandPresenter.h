@@ -39,7 +39,7 @@ namespace lc {
 // and flushed before present returns; ConfirmationPolicy's round trips go over
 // a queue of our own, so they never dispatch the toolkit's events and work
 // beside its event thread. A compositor gone ends the program
-// (endOnLostCompositor) at the next figure or confirmation at the latest.
+// (endOnLostCompositor, ExitLostDisplay) at the next figure or confirmation at the latest.
 //
 // Buffers: more are made while none is free, up to MaxBufferBytes for the
 // window (never fewer than two); past that a figure waits for a release. A
@@ -91,8 +91,8 @@ private:
     void flush();
     void endIfLost() const;
 
-    static void global(void* data, wl_registry* registry, std::uint32_t name,
-                       const char* interface, std::uint32_t version);
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
     static void globalRemove(void*, wl_registry*, std::uint32_t) {}
     static void released(void* data, wl_buffer* buffer);
 

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <set>
 #include <sys/socket.h>
@@ -251,7 +251,8 @@ void FrameCallbackProxy::run() {
         }
         for (std::size_t i = 0; i < links.size(); ++i) {
             Link& l = *links[i];
-            const short fromClient = polled[2 + 2 * i].revents, fromServer = polled[3 + 2 * i].revents;
+            const short fromClient = polled[2 + 2 * i].revents,
+                        fromServer = polled[3 + 2 * i].revents;
             bool open = true;
             if (fromClient & (POLLIN | POLLHUP | POLLERR)) {
                 const std::size_t before = l.fromClient.size();
@@ -260,7 +261,8 @@ void FrameCallbackProxy::run() {
                                l.clientFds);
                 if (open) {
                     l.readRequests(l.consumed);
-                    l.fromClient.erase(l.fromClient.begin(), l.fromClient.begin() + long(l.consumed));
+                    l.fromClient.erase(l.fromClient.begin(),
+                                       l.fromClient.begin() + long(l.consumed));
                     l.consumed = 0;
                 }
             }

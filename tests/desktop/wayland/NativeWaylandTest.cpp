@@ -2,8 +2,8 @@
 // started as a user of a Wayland-only session starts it, driven through the
 // compositor and judged by the compositor's picture of its windows.
 #include "tests/desktop/wayland/WestonDesktop.h"
-#include "tests/support/Pixels.h"
 #include "tests/desktop/x11/PatternChecks.h"
+#include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
             // Form1 has a button near its top; Form2 has none there.
             const QPoint fan = centreOf(buttonOf("Form1", "Command7"));
             const bool firstIsForm1 =
-                (shot.pixel(corners[0] + fan) | 0xFF000000u) != Background.rgb();
+                (shot.pixel(corners[0] + fan) | 0xFF000000u) != qrgbOf(Background);
             corner_["Form1"] = firstIsForm1 ? corners[0] : corners[1];
             corner_["Form2"] = firstIsForm1 ? corners[1] : corners[0];
             // Apart, with room for the decorations.
@@ -107,6 +107,7 @@ struct StartCase {
     std::vector<std::string> args;
     enum { Wayland, X11, NoDisplay } expect;
     const char* message = ""; // on stderr, for NoDisplay
+    friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StartUp : public NativeWayland, public ::testing::WithParamInterface<StartCase> {};
@@ -150,24 +151,29 @@ TEST_P(StartUp, TheSessionsDisplayIsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Choices, StartUp,
-    ::testing::Values(
-        StartCase{"WaylandOnly", {}, {}, StartCase::Wayland},
-        // The toolkit's own order: X11 first when both are there.
-        StartCase{"BothDisplays", {{"DISPLAY", "$X"}}, {}, StartCase::X11},
-        StartCase{"BothButPlatformVariable",
-                  {{"DISPLAY", "$X"}, {"QT_QPA_PLATFORM", "wayland"}},
-                  {},
-                  StartCase::Wayland},
-        StartCase{"BothButPlatformOption", {{"DISPLAY", "$X"}}, {"-platform", "wayland"},
-                  StartCase::Wayland},
-        StartCase{"WaylandOnlyButX11Chosen", {}, {"-platform", "xcb"}, StartCase::NoDisplay,
-                  "linecircle: cannot connect to the X display (DISPLAY is not set)\n"},
-        StartCase{"Neither",
-                  {{"WAYLAND_DISPLAY", std::nullopt}},
-                  {},
-                  StartCase::NoDisplay,
-                  "linecircle: no display to start on: neither DISPLAY (X11) nor "
-                  "WAYLAND_DISPLAY (Wayland) is set\n"}),
+    ::testing::Values(StartCase{"WaylandOnly", {}, {}, StartCase::Wayland},
+                      // The toolkit's own order: X11 first when both are there.
+                      StartCase{"BothDisplays", {{"DISPLAY", "$X"}}, {}, StartCase::X11},
+                      StartCase{"BothButPlatformVariable",
+                                {{"DISPLAY", "$X"}, {"QT_QPA_PLATFORM", "wayland"}},
+                                {},
+                                StartCase::Wayland},
+                      StartCase{"BothButPlatformOption",
+                                {{"DISPLAY", "$X"}},
+                                {"-platform", "wayland"},
+                                StartCase::Wayland},
+                      StartCase{
+                          "WaylandOnlyButX11Chosen",
+                          {},
+                          {"-platform", "xcb"},
+                          StartCase::NoDisplay,
+                          "linecircle: cannot connect to the X display (DISPLAY is not set)\n"},
+                      StartCase{"Neither",
+                                {{"WAYLAND_DISPLAY", std::nullopt}},
+                                {},
+                                StartCase::NoDisplay,
+                                "linecircle: no display to start on: neither DISPLAY (X11) nor "
+                                "WAYLAND_DISPLAY (Wayland) is set\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- What each button draws, read back from the compositor ---------------------
@@ -176,6 +182,9 @@ struct PatternCase {
     const char* form;
     const char* button;
     std::vector<const char*> before; // drawn first, so that a clear has something to clear
+    friend void PrintTo(const PatternCase& c, std::ostream* os) {
+        *os << c.form << "." << c.button;
+    }
 };
 
 class Patterns : public NativeWayland, public ::testing::WithParamInterface<PatternCase> {};
@@ -262,9 +271,8 @@ TEST_F(NativeWayland, ACompositorKilledDuringARoutineEndsTheProgramWithStatus3) 
     const auto end = program_->waitForExit(20s);
     ASSERT_TRUE(end && end->exited) << "still running, or killed by a signal";
     EXPECT_EQ(end->status, 3);
-    EXPECT_EQ(program_->stderrText(),
-              "linecircle: lost the connection to the Wayland compositor " + weston_->socket() +
-                  "\n");
+    EXPECT_EQ(program_->stderrText(), "linecircle: lost the connection to the Wayland compositor " +
+                                          weston_->socket() + "\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "WestonDesktop.h"
 
 #include "tests/desktop/x11/PatternChecks.h"
+#include "tests/support/Pixels.h"
 
 #include <chrono>
 #include <filesystem>
@@ -18,7 +19,7 @@ constexpr QSize Output(1400, 1000);
 
 bool isBackground(const QImage& image, int x, int y) {
     return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
-           (image.pixel(x, y) | 0xFF000000u) == Background.rgb();
+           (image.pixel(x, y) | 0xFF000000u) == qrgbOf(Background);
 }
 } // namespace
 
@@ -40,18 +41,20 @@ WestonDesktop::WestonDesktop(Options options) : options_(options) {
     }
     desktop_.emplace(server_->display());
     const std::string westonSocket = "weston-" + std::to_string(getpid());
-    std::vector<std::string> args{"--backend=x11-backend.so", "--socket=" + westonSocket,
+    std::vector<std::string> args{"--backend=x11-backend.so",
+                                  "--socket=" + westonSocket,
                                   "--width=" + std::to_string(Output.width() / options.scale),
                                   "--height=" + std::to_string(Output.height() / options.scale),
-                                  "--scale=" + std::to_string(options.scale), "--idle-time=0",
+                                  "--scale=" + std::to_string(options.scale),
+                                  "--idle-time=0",
                                   "--no-config"};
     if (options.pixman)
         args.push_back("--use-pixman");
-    weston_.emplace(Weston, args,
-                    std::map<std::string, std::optional<std::string>>{
-                        {"DISPLAY", server_->display()},
-                        {"XDG_RUNTIME_DIR", runtimeDir_},
-                        {"WAYLAND_DISPLAY", std::nullopt}});
+    weston_.emplace(
+        Weston, args,
+        std::map<std::string, std::optional<std::string>>{{"DISPLAY", server_->display()},
+                                                          {"XDG_RUNTIME_DIR", runtimeDir_},
+                                                          {"WAYLAND_DISPLAY", std::nullopt}});
     const std::string socketPath = runtimeDir_ + "/" + westonSocket;
     for (auto until = Clock::now() + 15s;
          (access(socketPath.c_str(), F_OK) != 0 || !output()) && Clock::now() < until;)

@@ -1,15 +1,11 @@
 #include "LostCompositor.h"
 
+#include "desktop/ProgramExit.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace lc {
-
-namespace {
-// The lost-display status the X11 side ends with too: a user's script sees
-// one reason, whichever window system it was.
-constexpr int ExitLostConnection = 3;
-} // namespace
 
 void endOnLostCompositor() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
@@ -18,7 +14,7 @@ void endOnLostCompositor() {
                  name && *name ? name : "wayland-0");
     std::fflush(stderr);
     // No unwinding and no destructors: the toolkit's would talk to the dead compositor.
-    std::_Exit(ExitLostConnection);
+    std::_Exit(ExitLostDisplay);
 }
 
 } // namespace lc
