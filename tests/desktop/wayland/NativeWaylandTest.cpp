@@ -24,7 +24,7 @@ using Env = std::map<std::string, std::optional<std::string>>;
 
 constexpr QSize Client(ClientWidth, ClientHeight);
 
-class NativeWayland : public ::testing::Test {
+class WaylandSession : public ::testing::Test {
 protected:
     void start(WestonDesktop::Options options = {}) {
         weston_.emplace(options);
@@ -110,7 +110,7 @@ struct StartCase {
     friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StartUp : public NativeWayland, public ::testing::WithParamInterface<StartCase> {};
+class StartUp : public WaylandSession, public ::testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartUp, TheSessionsDisplayIsUsed) {
     const StartCase& c = GetParam();
@@ -187,7 +187,7 @@ struct PatternCase {
     }
 };
 
-class Patterns : public NativeWayland, public ::testing::WithParamInterface<PatternCase> {};
+class Patterns : public WaylandSession, public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(Patterns, EachButtonDrawsItsPattern) {
     const PatternCase& c = GetParam();
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A stalled compositor: 100 ms without a frame callback and the toolkit calls
 // the window unexposed; the figures must show all the same, at once.
-TEST_F(NativeWayland, FiguresDrawnWhileFrameCallbacksAreHeldBackShow) {
+TEST_F(WaylandSession, FiguresDrawnWhileFrameCallbacksAreHeldBackShow) {
     ASSERT_NO_FATAL_FAILURE(start({.proxy = true}));
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     weston_->proxy()->hold(true);
@@ -241,7 +241,7 @@ TEST_F(NativeWayland, FiguresDrawnWhileFrameCallbacksAreHeldBackShow) {
 // Clicks on both windows while the ball rolls: all handled after it, in order.
 // The order shows in the end: each window's last click draws over a clear that
 // came before it.
-TEST_F(NativeWayland, ClicksOnBothWindowsDuringARoutineAreHandledInOrder) {
+TEST_F(WaylandSession, ClicksOnBothWindowsDuringARoutineAreHandledInOrder) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     click("Form1", "Command4"); // the ball: about a second
@@ -262,7 +262,7 @@ TEST_F(NativeWayland, ClicksOnBothWindowsDuringARoutineAreHandledInOrder) {
 
 // --- A compositor that goes away --------------------------------------------------
 
-TEST_F(NativeWayland, ACompositorKilledDuringARoutineEndsTheProgramWithStatus3) {
+TEST_F(WaylandSession, ACompositorKilledDuringARoutineEndsTheProgramWithStatus3) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     click("Form1", "Command4");
