@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ constexpr QSize Client(ClientWidth, ClientHeight);
 class WaylandSession : public ::testing::Test {
 protected:
     void start(WestonDesktop::Options options = {}) {
+        scale_ = options.scale;
         weston_.emplace(options);
         if (weston_->failure().rfind("no /", 0) == 0)
             GTEST_SKIP() << weston_->failure();
@@ -59,26 +61,29 @@ protected:
             if (corners.size() != 2)
                 continue;
             // Form1 has a button near its top; Form2 has none there.
-            const QPoint fan = centreOf(buttonOf("Form1", "Command7"));
+            const QPoint fan = centreOf(buttonOf("Form1", "Command7")) * scale_;
             const bool firstIsForm1 =
                 (shot.pixel(corners[0] + fan) | 0xFF000000u) != qrgbOf(Background);
             corner_["Form1"] = firstIsForm1 ? corners[0] : corners[1];
             corner_["Form2"] = firstIsForm1 ? corners[1] : corners[0];
             // Apart, with room for the decorations.
-            const QRect frame1 = QRect(corner_["Form1"], Client).adjusted(-10, -40, 10, 10);
-            const QRect frame2 = QRect(corner_["Form2"], Client).adjusted(-10, -40, 10, 10);
+            const QRect frame1 =
+                QRect(corner_["Form1"], Client * scale_).adjusted(-10, -40, 10, 10);
+            const QRect frame2 =
+                QRect(corner_["Form2"], Client * scale_).adjusted(-10, -40, 10, 10);
             if (!frame1.intersects(frame2))
                 return true;
         }
         return false;
     }
 
+    // In output pixels: scale_ of them a logical pixel each way.
     QImage client(const std::string& form) {
-        return weston_->screen().copy(QRect(corner_.at(form), Client));
+        return weston_->screen().copy(QRect(corner_.at(form), Client * scale_));
     }
 
     void click(const std::string& form, const std::string& button) {
-        weston_->click(corner_.at(form) + centreOf(buttonOf(form, button)));
+        weston_->click(corner_.at(form) + centreOf(buttonOf(form, button)) * scale_);
     }
 
     // Empty once the check passes within the bound, else its last complaint.
@@ -97,6 +102,7 @@ protected:
     std::optional<WestonDesktop> weston_;
     std::optional<ProgramProcess> program_;
     std::map<std::string, QPoint> corner_;
+    int scale_ = 1;
 };
 
 // --- Start-up: which window system a session gets -------------------------------
@@ -213,6 +219,72 @@ INSTANTIATE_TEST_SUITE_P(
                       PatternCase{"Form2", "Command2"},
                       PatternCase{"Form2", "Command3", {"Command1", "Command2"}}),
     [](const auto& info) { return std::string(info.param.form) + "_" + info.param.button; });
+
+// --- An output of scale 2 ------------------------------------------------------
+
+// The picture one logical pixel a point: the top-left device pixel of each
+// scale x scale square.
+QImage logical(const QImage& device, int scale) {
+    QImage out(device.width() / scale, device.height() / scale, QImage::Format_RGB32);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            out.setPixel(x, y, device.pixel(x * scale, y * scale));
+    return out;
+}
+
+// Crisp: no colour in the device picture's rows clear of the buttons that its
+// logical picture lacks there (a picture scaled up by the compositor's filter
+// blends neighbours).
+std::string crisp(const QImage& device, int scale, int firstClearRow) {
+    const int lastClearRow = ButtonRowTop * scale;
+    std::set<QRgb> seen;
+    const QImage small = logical(device, scale);
+    for (int y = firstClearRow / scale; y < lastClearRow / scale; ++y)
+        for (int x = 0; x < small.width(); ++x)
+            seen.insert(small.pixel(x, y) | 0xFF000000u);
+    for (int y = firstClearRow; y < lastClearRow; ++y)
+        for (int x = 0; x < device.width(); ++x)
+            if (!seen.count(device.pixel(x, y) | 0xFF000000u))
+                return "a blended colour at device pixel (" + std::to_string(x) + ", " +
+                       std::to_string(y) + ")";
+    return "";
+}
+
+class ScaledOutput : public WaylandSession, public ::testing::WithParamInterface<PatternCase> {};
+
+// Weston's output at scale 2: the windows' buffers at twice the resolution,
+// the figures where the design puts them and drawn at device resolution.
+TEST_P(ScaledOutput, FiguresAreInPlaceAndCrisp) {
+    const PatternCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({.scale = 2}));
+    ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start-at-2");
+    click(c.form, c.button);
+    const Check after = patternOf(c.form, c.button).after;
+    // Device rows clear of the buttons: Form1's below Command7 (610 twips).
+    const int firstClearRow = std::string(c.form) == "Form1" ? 90 : 0;
+    const Check inPlace = [&](const QImage& device) {
+        std::string complaint = after(logical(device, 2));
+        return complaint.empty() ? crisp(device, 2, firstClearRow) : complaint;
+    };
+    EXPECT_EQ(waitFor(c.form, inPlace), "") << "stderr: " << program_->stderrText();
+    if (std::string(c.form) == "Form1" && std::string(c.button) == "Command1") {
+        // The lines, 2 logical pixels wide, 4 device pixels wide on every row.
+        const QImage device = client("Form1");
+        for (int y : {90, 200, 300, 450})
+            EXPECT_EQ(runWidthsAlongRow(device, y, Blue), std::vector<int>(24, 4))
+                << "row " << y << "; " << saveForInspection(device, "hatching-at-2");
+    }
+}
+
+// Figures of straight lines: at device resolution a circle's pixels differ
+// from its logical picture's by one, legitimately.
+INSTANTIATE_TEST_SUITE_P(Scale2, ScaledOutput,
+                         ::testing::Values(PatternCase{"Form1", "Command1"},
+                                           PatternCase{"Form1", "Command6"},
+                                           PatternCase{"Form2", "Command1"}),
+                         [](const auto& info) {
+                             return std::string(info.param.form) + "_" + info.param.button;
+                         });
 
 // --- A compositor late with its frame callbacks ----------------------------------
 

@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* Weston = "/usr/bin/weston";
+// The output in logical pixels, room for both windows apart at any scale.
 constexpr QSize Output(1400, 1000);
 
 bool isBackground(const QImage& image, int x, int y) {
@@ -34,7 +35,9 @@ WestonDesktop::WestonDesktop(Options options) : options_(options) {
         return;
     }
     runtimeDir_ = dir;
-    server_.emplace("1500x1100x24");
+    const QSize device = Output * options.scale;
+    server_.emplace(std::to_string(device.width() + 100) + "x" +
+                    std::to_string(device.height() + 100) + "x24");
     if (!server_->running()) {
         failure_ = "no Xvfb";
         return;
@@ -43,8 +46,8 @@ WestonDesktop::WestonDesktop(Options options) : options_(options) {
     const std::string westonSocket = "weston-" + std::to_string(getpid());
     std::vector<std::string> args{"--backend=x11-backend.so",
                                   "--socket=" + westonSocket,
-                                  "--width=" + std::to_string(Output.width() / options.scale),
-                                  "--height=" + std::to_string(Output.height() / options.scale),
+                                  "--width=" + std::to_string(Output.width()),
+                                  "--height=" + std::to_string(Output.height()),
                                   "--scale=" + std::to_string(options.scale),
                                   "--idle-time=0",
                                   "--no-config"};

@@ -658,9 +658,8 @@ TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
         Desktop(*display).setResources(c.resources);
     }
     // No Wayland either: the session has only what the case gives it.
-    std::map<std::string, std::optional<std::string>> env{{"DISPLAY", display},
-                                                          {"WAYLAND_DISPLAY", std::nullopt},
-                                                          {"QT_QPA_PLATFORM", std::nullopt}};
+    std::map<std::string, std::optional<std::string>> env{
+        {"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
     if (c.platform)
         env["QT_QPA_PLATFORM"] = c.platform;
     if (c.scaleFactor)
@@ -682,7 +681,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DisplayCase{"StoppedServer", DisplayCase::Stopped, {}, nullptr, "cannot connect"},
         // With no choice made, either window system would do: both variables named.
-        DisplayCase{"DisplayUnset", DisplayCase::None, {}, nullptr,
+        DisplayCase{"DisplayUnset",
+                    DisplayCase::None,
+                    {},
+                    nullptr,
                     "neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set"},
         // Platform names are compared as the toolkit compares them.
         DisplayCase{"PlatformOptionInCapitals", DisplayCase::None, {"-platform", "XCB"}},
