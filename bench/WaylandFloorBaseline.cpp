@@ -4,11 +4,15 @@
 // hold, more made while none is free up to the same memory bound, each given
 // the figure and what it missed), flushing each commit; one round trip at the
 // end. No program that shows every figure before going on can be faster.
+// confirmed: besides, a round trip by the program's own rule
+// (ConfirmationPolicy: at least every 4 ms or 64 commits), the floor of any
+// program that keeps that contract.
 // sweep: the 4995 two-pixel lines of the sweep clear; prints its seconds.
 // ball: the ball's 2000 circles and its 1000 waits; prints the seconds of the
 // whole run and of its waits alone.
-// Usage: wayland-floor-baseline sweep|ball
+// Usage: wayland-floor-baseline sweep|ball [confirmed]
 #include "BallWait.h"
+#include "desktop/ConfirmationPolicy.h"
 #include "xdg-shell-client-protocol.h"
 
 #include <wayland-client.h>
@@ -66,6 +70,8 @@ struct Client {
     Buffer* newest = nullptr;
     std::vector<Rect> history = std::vector<Rect>(512);
     std::uint64_t figures = 0;
+    bool confirmed = false;
+    lc::ConfirmationPolicy policy;
 };
 
 void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -170,6 +176,11 @@ void commit(Client& c, Rect figure) {
     wl_surface_damage_buffer(c.surface, copy.x0, copy.y0, copy.x1 - copy.x0, copy.y1 - copy.y0);
     wl_surface_commit(c.surface);
     wl_display_flush(c.display);
+    if (c.confirmed && c.policy.sent(Clock::now())) {
+        if (wl_display_roundtrip(c.display) < 0)
+            std::exit(1);
+        c.policy.confirmed(Clock::now());
+    }
 }
 
 // A ring of radius 10 and width 2 about (cx, cy), as the ball's circle.
@@ -219,10 +230,11 @@ void sweep(Client& c) {
 int main(int argc, char** argv) {
     const bool isBall = argc > 1 && std::strcmp(argv[1], "ball") == 0;
     if (!isBall && !(argc > 1 && std::strcmp(argv[1], "sweep") == 0)) {
-        std::fprintf(stderr, "usage: wayland-floor-baseline sweep|ball\n");
+        std::fprintf(stderr, "usage: wayland-floor-baseline sweep|ball [confirmed]\n");
         return 2;
     }
     Client c;
+    c.confirmed = argc > 2 && std::strcmp(argv[2], "confirmed") == 0;
     c.display = wl_display_connect(nullptr);
     if (!c.display) {
         std::fprintf(stderr, "wayland-floor-baseline: no compositor\n");
