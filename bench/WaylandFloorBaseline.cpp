@@ -4,6 +4,8 @@
 // hold, more made while none is free up to the same memory bound, each given
 // the figure and what it missed), flushing each commit; one round trip at the
 // end. No program that shows every figure before going on can be faster.
+// It shows a second window of the same size, blank, as the program shows
+// Form2 beside Form1: the compositor composes as much for either.
 // confirmed: besides, a round trip by the program's own rule
 // (ConfirmationPolicy: at least every 4 ms or 64 commits), the floor of any
 // program that keeps that contract.
@@ -140,6 +142,42 @@ Buffer* makeBuffer(Client& c) {
     return c.buffers.back().get();
 }
 
+void companionConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
+    xdg_surface_ack_configure(surface, serial);
+    *static_cast<bool*>(data) = true;
+}
+const xdg_surface_listener companionListener = {companionConfigure};
+
+// The second window: one buffer of background, committed once.
+void showCompanion(Client& c) {
+    static bool configured = false;
+    wl_surface* surface = wl_compositor_create_surface(c.compositor);
+    xdg_surface* xs = xdg_wm_base_get_xdg_surface(c.shell, surface);
+    xdg_surface_add_listener(xs, &companionListener, &configured);
+    xdg_toplevel* top = xdg_surface_get_toplevel(xs);
+    xdg_toplevel_add_listener(top, &toplevelListener, &c);
+    xdg_toplevel_set_title(top, "wayland-floor-baseline 2");
+    wl_surface_commit(surface);
+    while (!configured && wl_display_dispatch(c.display) >= 0) {
+    }
+    const std::size_t bytes = std::size_t(Width) * Height * 4;
+    const int fd = memfd_create("floor-companion", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(bytes)) < 0)
+        std::exit(1);
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED)
+        std::exit(1);
+    std::fill_n(static_cast<std::uint32_t*>(data), std::size_t(Width) * Height, Background);
+    wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int(bytes));
+    wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, Width, Height, Width * 4, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    wl_surface_attach(surface, buffer, 0, 0);
+    wl_surface_damage_buffer(surface, 0, 0, Width, Height);
+    wl_surface_commit(surface);
+}
+
 Buffer* freeBuffer(Client& c) {
     for (;;) {
         wl_display_dispatch_pending(c.display);
@@ -259,6 +297,7 @@ int main(int argc, char** argv) {
     }
     // Shown, then settled, as the program's window is before it is timed.
     commit(c, {0, 0, Width, Height});
+    showCompanion(c);
     wl_display_roundtrip(c.display);
     usleep(200000);
     wl_display_roundtrip(c.display);
