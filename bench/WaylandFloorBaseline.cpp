@@ -67,7 +67,8 @@ struct Client {
     xdg_wm_base* shell = nullptr;
     wl_surface* surface = nullptr;
     bool configured = false;
-    std::vector<std::uint32_t> picture = std::vector<std::uint32_t>(Width * Height, Background);
+    std::vector<std::uint32_t> picture =
+        std::vector<std::uint32_t>(std::size_t(Width) * Height, Background);
     std::vector<std::unique_ptr<Buffer>> buffers;
     Buffer* newest = nullptr;
     std::vector<Rect> history = std::vector<Rect>(512);
@@ -202,9 +203,10 @@ void commit(Client& c, Rect figure) {
     Rect copy = figure;
     for (std::uint64_t n = b->shows + 1; n <= c.figures; ++n)
         copy = copy.united(c.history[n % c.history.size()]);
-    for (int y = copy.y0; y < copy.y1; ++y)
-        std::memcpy(b->data + y * Width + copy.x0, c.picture.data() + y * Width + copy.x0,
-                    std::size_t(copy.x1 - copy.x0) * 4);
+    for (int y = copy.y0; y < copy.y1; ++y) {
+        const std::size_t at = std::size_t(y) * Width + std::size_t(copy.x0);
+        std::memcpy(b->data + at, c.picture.data() + at, std::size_t(copy.x1 - copy.x0) * 4);
+    }
     ++c.figures;
     c.history[c.figures % c.history.size()] = figure;
     b->shows = c.figures;

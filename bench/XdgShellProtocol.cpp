@@ -2,4 +2,5 @@
 // first, whose extern declarations give the constants external linkage.
 #include "xdg-shell-client-protocol.h"
 
-#include "xdg-shell-protocol.c"
+// The project compiles no C: the generated C file is built here as C++.
+#include "xdg-shell-protocol.c" // NOLINT(bugprone-suspicious-include)

@@ -188,7 +188,7 @@ struct Link {
 
 } // namespace
 
-FrameCallbackProxy::FrameCallbackProxy(std::string listenPath, std::string upstreamPath)
+FrameCallbackProxy::FrameCallbackProxy(const std::string& listenPath, std::string upstreamPath)
     : upstreamPath_(std::move(upstreamPath)) {
     unlink(listenPath.c_str());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

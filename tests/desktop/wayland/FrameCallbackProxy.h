@@ -15,7 +15,7 @@ namespace lc::test {
 class FrameCallbackProxy {
 public:
     // Listens at listenPath; each client gets its own connection to upstreamPath.
-    FrameCallbackProxy(std::string listenPath, std::string upstreamPath);
+    FrameCallbackProxy(const std::string& listenPath, std::string upstreamPath);
     ~FrameCallbackProxy();
     FrameCallbackProxy(const FrameCallbackProxy&) = delete;
     FrameCallbackProxy& operator=(const FrameCallbackProxy&) = delete;

@@ -42,7 +42,7 @@ protected:
 
     // Starts the program until both windows lie apart on the output, wholly in
     // sight (the compositor places them at random); finds their client areas.
-    bool startWithBothInSight(Env env = {}, std::vector<std::string> args = {}) {
+    bool startWithBothInSight(const Env& env = {}, const std::vector<std::string>& args = {}) {
         Env all = weston_->waylandOnly();
         for (const auto& [name, value] : env)
             all[name] = value;
