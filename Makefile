@@ -6,7 +6,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps deps-run deps-package configure configure-run configure-package build run package test test-sanitize bench lint clean
+.PHONY: all deps deps-run deps-package configure configure-run configure-package build run package test test-sanitize test-fallback bench lint clean
 
 all: build
 
@@ -64,6 +64,16 @@ test-sanitize: deps
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# The build without our own Wayland presenter (as where qt6-base-private-dev or
+# libwayland-dev is missing): the Wayland suite through the toolkit's repaint.
+FALLBACK_DIR ?= build-fallback
+test-fallback: deps
+	@cmake -S . -B $(FALLBACK_DIR) -DCMAKE_BUILD_TYPE=Release -DLINECIRCLE_WAYLAND=OFF \
+		-DLINECIRCLE_BENCH=OFF $(CMAKE_FLAGS) | grep 'Native Wayland'
+	@cmake --build $(FALLBACK_DIR) -j $(JOBS) --target linecircle wayland_native_tests \
+		wayland_window_tests wayland_program_tests
+	ctest --test-dir $(FALLBACK_DIR) --output-on-failure -j $(JOBS) -L wayland
+
 bench: build
 	./bench/run-bench $(BUILD_DIR)
 	./$(BUILD_DIR)/bench/surface_bench
@@ -73,4 +83,4 @@ lint: configure
 	./scripts/lint all $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FALLBACK_DIR)

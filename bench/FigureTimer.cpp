@@ -4,10 +4,13 @@
 // process (run before and after the ball, averaged, so that a drift in the
 // processor's speed falls on both alike).
 // Usage: linecircle-figure-timer sweep|ball [TIMES]
+// LINECIRCLE_BENCH_REPAINT=1: figures through the toolkit's repaint, as the
+// program drew on Wayland before it had a presenter of its own there.
 // TIMES runs the figure that many times over (for a profiler), printing each.
 #include "app/Form1.h"
 #include "app/Project.h"
 #include "desktop/DesktopBackend.h"
+#include "desktop/WindowSystem.h"
 #include "runtime/Runtime.h"
 
 #include <QApplication>
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    if (qEnvironmentVariableIntValue("LINECIRCLE_BENCH_REPAINT") == 1)
+        lc::WindowSystem::preferRepaint();
     QApplication app(argc, argv);
     lc::DesktopBackend backend;
     lc::Runtime runtime(lc::Project(), backend);

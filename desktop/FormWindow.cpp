@@ -96,8 +96,9 @@ Presenter& FormWindow::presenter() {
                 logical += mapping_.toLogical(r);
             repaint(logical);
         };
-        presenter_ =
-            WindowSystem::presenterFor(windowHandle(), mapping_.devicePixelRatio(), byToolkit);
+        const QRect image(QPoint(0, 0), surface_.pixels().size());
+        presenter_ = WindowSystem::presenterFor(windowHandle(), mapping_.devicePixelRatio(),
+                                                uncovered(image, buttonsDevice_), byToolkit);
     }
     return *presenter_;
 }

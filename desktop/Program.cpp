@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
 
 namespace lc {
 
@@ -34,12 +35,21 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     std::signal(SIGPIPE, SIG_IGN);
     if (!scaleFactorUsable())
         return ExitNoDisplay;
-    const std::optional<std::string> platform = chosenPlatform(argc, argv);
-    // Wayland's repaint path is far slower for immediate drawing; X11 (XWayland
-    // on a Wayland desktop) unless the user chose otherwise.
-    if (!platform)
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    if (!platform || *platform == "xcb") {
+    std::optional<std::string> platform = chosenPlatform(argc, argv);
+    // With no choice made, the session's display: X11 where there is one (the
+    // toolkit's own order, XWayland on most Wayland desktops), else Wayland.
+    if (!platform) {
+        const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") ||
+                         optionValue(argc, argv, "-display").has_value();
+        if (!x11 && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            printLine(translated("Messages", "linecircle: no display to start on: neither DISPLAY "
+                                             "(X11) nor WAYLAND_DISPLAY (Wayland) is set"));
+            return ExitNoDisplay;
+        }
+        platform = x11 ? "xcb" : "wayland";
+        qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*platform));
+    }
+    if (*platform == "xcb") {
         if (const std::optional<int> failed =
                 WindowSystem::checkX11Display(optionValue(argc, argv, "-display"), SetupBound))
             return *failed;
@@ -47,7 +57,7 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
         // its own handler, once its connection is made.
         WindowSystem::onBrokenX11Connection(endOnFailedStart);
     }
-    programState().platform = platform.value_or("xcb");
+    programState().platform = *platform;
     watchToolkitMessages();
     QApplication app(argc, argv);
     if (!screenCanShow(project))

@@ -16,6 +16,12 @@ public:
     void present(const QImage& image, const QRegion& deviceRegion) override;
     void confirm() override;
     bool exposeLosesPixels() const override { return exposeLosesPixels_; }
+    // Where the compositor keeps pictures, a late frame callback makes the
+    // toolkit call a window unexposed; its backing store still takes the
+    // figure and shows it once callbacks flow, so a visible window loses none.
+    bool canPresent(const QWindow& window) const override {
+        return exposeLosesPixels_ ? window.isExposed() : window.isVisible();
+    }
 
 private:
     RepaintFn repaint_;

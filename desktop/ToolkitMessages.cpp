@@ -1,6 +1,7 @@
 #include "ToolkitMessages.h"
 
 #include "core/MessageText.h"
+#include "desktop/LostCompositor.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/ProgramState.h"
 #include "desktop/Translations.h"
@@ -19,15 +20,18 @@ void pass(QtMsgType type, const QMessageLogContext& context, const QString& text
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
-// The toolkit ends the process with status 1 when its X connection breaks;
-// it warns first, which is where the loss is turned into ours. A failed
-// platform start is fatal to the toolkit, which would abort.
+// The toolkit ends the process with status 1 when its X or Wayland connection
+// breaks (from its event thread, for Wayland); it warns first, which is where
+// the loss is turned into ours. A failed platform start is fatal to the
+// toolkit, which would abort.
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     ProgramState& state = programState();
     const bool broke =
         type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
+    const bool compositorGone =
+        type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection "));
     if (state.platformStarting) {
-        if (broke || type == QtFatalMsg)
+        if (broke || compositorGone || type == QtFatalMsg)
             endOnFailedStart();
         state.held.push_back(
             {type, context.file, context.function, context.category, context.line, text});
@@ -35,6 +39,8 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
     }
     if (broke)
         WindowSystem::endOnLostX11Display();
+    if (compositorGone)
+        endOnLostCompositor();
     pass(type, context, text);
 }
 } // namespace

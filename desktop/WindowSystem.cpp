@@ -7,6 +7,9 @@
 #include "desktop/x11/X11LostDisplay.h"
 #include "desktop/x11/X11Presenter.h"
 #include "desktop/x11/X11WindowWatch.h"
+#ifdef LC_HAVE_WAYLAND
+#include "desktop/wayland/WaylandPresenter.h"
+#endif
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -52,11 +55,25 @@ void endOnLostX11Display() {
     lc::endOnLostX11Display();
 }
 
+namespace {
+bool repaintPreferred = false;
+} // namespace
+
+void preferRepaint() {
+    repaintPreferred = true;
+}
+
 std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
-                                        Presenter::RepaintFn repaint) {
-    if (imageRatio == window->devicePixelRatio())
+                                        const QRegion& figureArea, Presenter::RepaintFn repaint) {
+    if (imageRatio == window->devicePixelRatio() && !repaintPreferred) {
         if (std::unique_ptr<Presenter> x11 = X11Presenter::forWindow(window, repaint))
             return x11;
+#ifdef LC_HAVE_WAYLAND
+        if (std::unique_ptr<Presenter> wayland = WaylandPresenter::forWindow(window, figureArea))
+            return wayland;
+#endif
+    }
+    (void)figureArea;
     // A Wayland compositor keeps each window's last picture: its exposes (one
     // at every change of the active window) lose nothing.
     const bool keeps = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));

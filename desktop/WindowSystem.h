@@ -33,9 +33,13 @@ void onBrokenX11Connection(void (*handler)());
 // The presenter for a window whose image has imageRatio device pixels a
 // logical one: the window system's own where there is one for the platform
 // and the image is at the window's own resolution, else the repaint fallback
-// (the toolkit's painting then scales the image).
+// (the toolkit's painting then scales the image). figureArea: the image's
+// pixels that figures show on (all but the buttons').
 std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
-                                        Presenter::RepaintFn repaint);
+                                        const QRegion& figureArea, Presenter::RepaintFn repaint);
+// Figures through the toolkit's repaint even where the window system has a
+// presenter of its own: what the program did before it had one, for measuring.
+void preferRepaint();
 
 // gone() runs once, from the event loop while context lives, when another
 // client destroys the window; until forgetWindow. Nothing where the window

@@ -69,6 +69,14 @@
         <translation>linecircle: потеряно соединение с X-дисплеем %1</translation>
     </message>
     <message>
+        <source>linecircle: lost the connection to the Wayland compositor %1</source>
+        <translation>linecircle: потеряно соединение с композитором Wayland %1</translation>
+    </message>
+    <message>
+        <source>linecircle: no display to start on: neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set</source>
+        <translation>linecircle: негде запуститься: не задана ни переменная DISPLAY (X11), ни WAYLAND_DISPLAY (Wayland)</translation>
+    </message>
+    <message>
         <source>linecircle: cannot connect to the X display %1</source>
         <translation>linecircle: не удаётся подключиться к X-дисплею %1</translation>
     </message>

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A Qt platform the user chose is honoured: with no display at all, the program
 # started on the offscreen platform is still running a while later, and it is the
-# choice that makes the difference (without one it asks for X11 and exits 2).
+# choice that makes the difference (without one, and with neither DISPLAY nor
+# WAYLAND_DISPLAY set, it exits 2).
 # Usage: platform-choice.sh PROGRAM
 set -u
 program=$1

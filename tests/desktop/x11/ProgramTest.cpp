@@ -658,8 +658,9 @@ TEST_P(NoDisplay, SaysSoInOneLineAndExitsWithoutACoreDump) {
         display = server->display();
         Desktop(*display).setResources(c.resources);
     }
-    std::map<std::string, std::optional<std::string>> env{{"DISPLAY", display},
-                                                          {"QT_QPA_PLATFORM", std::nullopt}};
+    // No Wayland either: the session has only what the case gives it.
+    std::map<std::string, std::optional<std::string>> env{
+        {"DISPLAY", display}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
     if (c.platform)
         env["QT_QPA_PLATFORM"] = c.platform;
     if (c.scaleFactor)
@@ -685,7 +686,12 @@ INSTANTIATE_TEST_SUITE_P(
     Unreachable, NoDisplay,
     ::testing::Values(
         DisplayCase{"StoppedServer", DisplayCase::Stopped, {}, nullptr, "cannot connect"},
-        DisplayCase{"DisplayUnset", DisplayCase::None, {}, nullptr, "cannot connect"},
+        // With no choice made, either window system would do: both variables named.
+        DisplayCase{"DisplayUnset",
+                    DisplayCase::None,
+                    {},
+                    nullptr,
+                    "neither DISPLAY (X11) nor WAYLAND_DISPLAY (Wayland) is set"},
         // Platform names are compared as the toolkit compares them.
         DisplayCase{"PlatformOptionInCapitals", DisplayCase::None, {"-platform", "XCB"}},
         DisplayCase{"PlatformVariableInCapitals", DisplayCase::None, {}, "XCB"},

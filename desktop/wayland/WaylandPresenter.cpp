@@ -1,0 +1,355 @@
+#include "WaylandPresenter.h"
+
+#include "desktop/LostCompositor.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace lc {
+
+namespace {
+using Clock = ConfirmationPolicy::Clock;
+
+// Tells the presenter that the window was hidden: the toolkit then destroys
+// the window's surface (and makes a new one when it is shown), which leaves
+// our sub-surface attached to nothing.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<void()> onHide) : onHide_(std::move(onHide)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide)
+            onHide_();
+        return false;
+    }
+
+private:
+    std::function<void()> onHide_;
+};
+} // namespace
+
+std::unique_ptr<WaylandPresenter> WaylandPresenter::forWindow(QWindow* window,
+                                                              const QRegion& figureArea) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return nullptr;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* display =
+        native ? static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display"))
+               : nullptr;
+    if (!display)
+        return nullptr;
+    std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(window, figureArea, display));
+    if (!presenter->bindGlobals())
+        return nullptr;
+    return presenter;
+}
+
+WaylandPresenter::WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display)
+    : window_(window), figureArea_(figureArea), display_(display) {
+    // Our surface goes with the window: left on a surface the toolkit keeps
+    // while the window is hidden, the compositor would go on showing it where
+    // the window was.
+    hideWatch_ = std::make_unique<HideWatch>([this] {
+        shownSinceMade_ = true;
+        dropSurface();
+        wl_display_flush(display_);
+    });
+    window->installEventFilter(hideWatch_.get());
+}
+
+WaylandPresenter::~WaylandPresenter() {
+    if (window_)
+        window_->removeEventFilter(hideWatch_.get());
+    dropSurface();
+    if (shm_)
+        wl_shm_destroy(shm_);
+    if (subcompositor_)
+        wl_subcompositor_destroy(subcompositor_);
+    if (compositor_)
+        wl_compositor_destroy(compositor_);
+    if (registry_)
+        wl_registry_destroy(registry_);
+    if (wrapper_)
+        wl_proxy_wrapper_destroy(wrapper_);
+    if (queue_) {
+        wl_display_flush(display_);
+        wl_event_queue_destroy(queue_);
+    }
+}
+
+void WaylandPresenter::global(void* data, wl_registry* registry, std::uint32_t name,
+                              const char* interface, std::uint32_t version) {
+    auto* self = static_cast<WaylandPresenter*>(data);
+    // Version 4 of the compositor's surfaces takes damage in buffer pixels.
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 4)
+        self->compositor_ = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0)
+        self->subcompositor_ = static_cast<wl_subcompositor*>(
+            wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0)
+        self->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+}
+
+// Our own bindings of the globals, on our queue: the toolkit's are dispatched
+// by its event thread.
+bool WaylandPresenter::bindGlobals() {
+    static const wl_registry_listener listener = {.global = &WaylandPresenter::global,
+                                                  .global_remove = &WaylandPresenter::globalRemove};
+    queue_ = wl_display_create_queue(display_);
+    wrapper_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
+    registry_ = wl_display_get_registry(wrapper_);
+    wl_registry_add_listener(registry_, &listener, this);
+    if (wl_display_roundtrip_queue(display_, queue_) < 0)
+        endOnLostCompositor();
+    return compositor_ && subcompositor_ && shm_;
+}
+
+void WaylandPresenter::dropSurface() {
+    for (const auto& b : buffers_) {
+        wl_buffer_destroy(b->buffer);
+        munmap(b->data, b->bytes);
+    }
+    buffers_.clear();
+    newest_ = nullptr;
+    if (subsurface_)
+        wl_subsurface_destroy(subsurface_);
+    if (surface_)
+        wl_surface_destroy(surface_);
+    subsurface_ = nullptr;
+    surface_ = nullptr;
+    parent_ = nullptr;
+}
+
+// The sub-surface on the window's current surface, at its scale and size;
+// made again whenever any of these changed. False while the window has none.
+bool WaylandPresenter::ensureSurface() {
+    if (!window_ || !window_->handle())
+        return false;
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    auto* parent = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", window_));
+    if (!parent)
+        return false;
+    const QPlatformWindow* platform = window_->handle();
+    // The toolkit's buffer scale: a whole number, fractional scales rounded its way.
+    const int scale = std::max(1, int(std::lround(platform->devicePixelRatio())));
+    const QSize size = platform->geometry().size() * scale;
+    const QMargins margins = platform->frameMargins();
+    if (surface_ && parent == parent_ && !shownSinceMade_ && scale == scale_ &&
+        size == bufferSize_ && margins == margins_)
+        return true;
+    dropSurface();
+    shownSinceMade_ = false;
+    parent_ = parent;
+    scale_ = scale;
+    bufferSize_ = size;
+    margins_ = margins;
+    surface_ = wl_compositor_create_surface(compositor_);
+    subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent_);
+    // Our surface is committed on its own: figures show without the window's commit.
+    wl_subsurface_set_desync(subsurface_);
+    // The content starts after the client-side decorations, in surface pixels.
+    wl_subsurface_set_position(subsurface_, margins.left(), margins.top());
+    wl_surface_set_buffer_scale(surface_, scale);
+    wl_region* none = wl_compositor_create_region(compositor_);
+    wl_surface_set_input_region(surface_, none); // clicks go to the buttons below
+    wl_region_destroy(none);
+    // Opaque where figures show, in surface pixels rounded inwards.
+    wl_region* opaque = wl_compositor_create_region(compositor_);
+    for (const QRect& r : figureArea_) {
+        const int left = (r.left() + scale - 1) / scale, top = (r.top() + scale - 1) / scale;
+        const int right = (r.right() + 1) / scale, bottom = (r.bottom() + 1) / scale;
+        if (right > left && bottom > top)
+            wl_region_add(opaque, left, top, right - left, bottom - top);
+    }
+    wl_surface_set_opaque_region(surface_, opaque);
+    wl_region_destroy(opaque);
+    // The sub-surface and its position take effect with the parent's next
+    // commit; the toolkit has nothing pending on it between its own commits.
+    wl_surface_commit(parent_);
+    ++surfacesMade_;
+    return true;
+}
+
+void WaylandPresenter::released(void* data, wl_buffer*) {
+    static_cast<Buffer*>(data)->busy = false;
+}
+
+// A buffer the size of the window's, shared with the compositor through a
+// file in memory; it starts as a copy of the newest buffer, so that it holds
+// every figure up to that one.
+WaylandPresenter::Buffer* WaylandPresenter::makeBuffer() {
+    static const wl_buffer_listener listener = {.release = &WaylandPresenter::released};
+    const int stride = bufferSize_.width() * 4;
+    const std::size_t bytes = std::size_t(stride) * std::size_t(bufferSize_.height());
+    const int fd = memfd_create("linecircle-figures", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, off_t(bytes)) < 0) {
+        if (fd >= 0)
+            close(fd);
+        return nullptr;
+    }
+    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (data == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, int(bytes));
+    auto b = std::make_unique<Buffer>();
+    b->buffer = wl_shm_pool_create_buffer(pool, 0, bufferSize_.width(), bufferSize_.height(),
+                                          stride, WL_SHM_FORMAT_ARGB8888);
+    wl_shm_pool_destroy(pool); // the buffer keeps the memory
+    close(fd);
+    b->data = static_cast<std::uint8_t*>(data);
+    b->bytes = bytes;
+    wl_buffer_add_listener(b->buffer, &listener, b.get());
+    if (newest_) {
+        std::memcpy(b->data, newest_->data, bytes);
+        b->shows = newest_->shows;
+    }
+    buffers_.push_back(std::move(b));
+    return buffers_.back().get();
+}
+
+// Reads what the compositor has sent without waiting: releases arrive on our
+// queue whichever thread reads the socket, the toolkit's event thread mostly.
+void WaylandPresenter::readArrivedEvents() {
+    while (wl_display_prepare_read_queue(display_, queue_) != 0)
+        if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+            endOnLostCompositor();
+    pollfd p{wl_display_get_fd(display_), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        if (wl_display_read_events(display_) < 0)
+            endOnLostCompositor();
+    } else {
+        wl_display_cancel_read(display_);
+    }
+    if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+        endOnLostCompositor();
+}
+
+WaylandPresenter::Buffer* WaylandPresenter::freeBuffer(const QImage& image) {
+    const auto findFree = [this]() -> Buffer* {
+        for (const auto& b : buffers_)
+            if (!b->busy)
+                return b.get();
+        return nullptr;
+    };
+    if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+        endOnLostCompositor();
+    Buffer* b = findFree();
+    if (!b) {
+        readArrivedEvents();
+        b = findFree();
+    }
+    const std::size_t bytes =
+        std::size_t(bufferSize_.width()) * 4 * std::size_t(bufferSize_.height());
+    if (!b && (buffers_.size() < 2 || (buffers_.size() + 1) * bytes <= MaxBufferBytes)) {
+        const bool first = buffers_.empty();
+        b = makeBuffer();
+        // The first buffer of a surface shows the whole client area as it is.
+        if (b && first) {
+            copy(image, *b, figureArea_);
+            b->shows = figures_;
+        }
+    }
+    while (!b) {
+        // The compositor holds them all: wait for one to come back.
+        if (wl_display_dispatch_queue(display_, queue_) < 0)
+            endOnLostCompositor();
+        b = findFree();
+    }
+    return b;
+}
+
+// The bounding rectangle of the figures after the buffer's last one.
+QRect WaylandPresenter::missedBy(const Buffer& b) const {
+    if (figures_ - b.shows >= History)
+        return QRect(QPoint(0, 0), bufferSize_);
+    QRect missed;
+    for (std::uint64_t n = b.shows + 1; n <= figures_; ++n)
+        missed = missed.united(history_[n % History]);
+    return missed;
+}
+
+void WaylandPresenter::copy(const QImage& image, Buffer& b, const QRegion& region) {
+    const QRect bounds = image.rect().intersected(QRect(QPoint(0, 0), bufferSize_));
+    const std::size_t in = std::size_t(image.bytesPerLine()),
+                      out = std::size_t(bufferSize_.width()) * 4;
+    for (const QRect& area : region) {
+        const QRect r = area.intersected(bounds);
+        if (r.isEmpty())
+            continue;
+        const std::uint8_t* from =
+            image.constBits() + std::size_t(r.top()) * in + std::size_t(r.left()) * 4;
+        std::uint8_t* to = b.data + std::size_t(r.top()) * out + std::size_t(r.left()) * 4;
+        // The image's pixels are opaque 0xffRRGGBB words: the buffer's format.
+        for (int row = 0; row < r.height(); ++row, from += in, to += out)
+            std::memcpy(to, from, std::size_t(r.width()) * 4);
+    }
+}
+
+// Writes what is queued; a compositor that does not read (stopped, busy) is
+// waited for, one that has gone ends the program.
+void WaylandPresenter::flush() {
+    while (wl_display_flush(display_) < 0) {
+        if (errno != EAGAIN)
+            endOnLostCompositor();
+        pollfd p{wl_display_get_fd(display_), POLLOUT, 0};
+        if (::poll(&p, 1, -1) < 0 && errno != EINTR)
+            endOnLostCompositor();
+        if (p.revents & (POLLERR | POLLHUP))
+            endOnLostCompositor();
+    }
+}
+
+void WaylandPresenter::endIfLost() const {
+    if (wl_display_get_error(display_) != 0)
+        endOnLostCompositor();
+}
+
+void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion) {
+    endIfLost();
+    if (!ensureSurface())
+        return; // no surface yet: the toolkit's first painting shows the figure
+    Buffer* b = freeBuffer(image);
+    const QRect figure = deviceRegion.boundingRect();
+    // The figure and whatever the buffer missed since it was last shown;
+    // never the buttons' pixels, which stay holes.
+    const QRegion changed = QRegion(figure.united(missedBy(*b))) & figureArea_;
+    copy(image, *b, changed);
+    ++figures_;
+    history_[figures_ % History] = figure;
+    b->shows = figures_;
+    b->busy = true;
+    newest_ = b;
+    wl_surface_attach(surface_, b->buffer, 0, 0);
+    for (const QRect& r : changed)
+        wl_surface_damage_buffer(surface_, r.x(), r.y(), r.width(), r.height());
+    wl_surface_commit(surface_);
+    flush();
+    if (policy_.sent(Clock::now()))
+        confirm();
+}
+
+void WaylandPresenter::confirm() {
+    if (policy_.unconfirmed() > 0 && wl_display_roundtrip_queue(display_, queue_) < 0)
+        endOnLostCompositor();
+    endIfLost();
+    policy_.confirmed(Clock::now());
+}
+
+} // namespace lc

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "desktop/ConfirmationPolicy.h"
+#include "desktop/Presenter.h"
+
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QWindow>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct wl_buffer;
+struct wl_compositor;
+struct wl_display;
+struct wl_event_queue;
+struct wl_registry;
+struct wl_shm;
+struct wl_subcompositor;
+struct wl_subsurface;
+struct wl_surface;
+
+namespace lc {
+
+// All that a window says to a Wayland compositor besides the toolkit's own
+// painting. Figures go onto a surface of our own, a desynchronised sub-surface
+// just above the window's, so that they show without waiting for the
+// compositor's frame callbacks (which the toolkit's painting waits for). Its
+// buffers are opaque over the client area and transparent over the buttons,
+// which the toolkit keeps painting below; clicks pass through to them (empty
+// input region).
+//
+// Every figure is copied into a buffer the compositor does not hold, committed
+// and flushed before present returns; ConfirmationPolicy's round trips go over
+// a queue of our own, so they never dispatch the toolkit's events and work
+// beside its event thread. A compositor gone ends the program
+// (endOnLostCompositor, ExitLostDisplay) at the next figure or confirmation at the latest.
+//
+// Buffers: more are made while none is free, up to MaxBufferBytes for the
+// window (never fewer than two); past that a figure waits for a release. A
+// buffer the compositor holds is never written.
+class WaylandPresenter : public Presenter {
+public:
+    // Memory the window's buffers may take together (a GL compositor holds
+    // up to about 128 of a 333 x 258 window's 344 KB buffers during the ball).
+    static constexpr std::size_t MaxBufferBytes = std::size_t(48) << 20;
+
+    // Nullptr when the application does not run on Wayland or the compositor
+    // lacks what is needed. figureArea: the device pixels figures may show on
+    // (the client area without its buttons).
+    static std::unique_ptr<WaylandPresenter> forWindow(QWindow* window, const QRegion& figureArea);
+    ~WaylandPresenter() override;
+    WaylandPresenter(const WaylandPresenter&) = delete;
+    WaylandPresenter& operator=(const WaylandPresenter&) = delete;
+
+    void present(const QImage& image, const QRegion& deviceRegion) override;
+    void confirm() override;
+    // The compositor keeps each window's picture across exposes.
+    bool exposeLosesPixels() const override { return false; }
+    // A late frame callback makes the toolkit call the window unexposed; our
+    // surface shows all the same, so any visible window takes figures.
+    bool canPresent(const QWindow& window) const override { return window.isVisible(); }
+
+    int bufferCount() const { return int(buffers_.size()); }
+    // How many times the sub-surface was made (again after the window's surface changed).
+    int surfacesMade() const { return surfacesMade_; }
+
+private:
+    struct Buffer {
+        wl_buffer* buffer = nullptr;
+        std::uint8_t* data = nullptr;
+        std::size_t bytes = 0;
+        bool busy = false;       // held by the compositor
+        std::uint64_t shows = 0; // the last figure it holds
+    };
+
+    WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display);
+    bool bindGlobals();
+    bool ensureSurface();
+    void dropSurface();
+    Buffer* freeBuffer(const QImage& image);
+    Buffer* makeBuffer();
+    void readArrivedEvents();
+    void copy(const QImage& image, Buffer& buffer, const QRegion& region);
+    QRect missedBy(const Buffer& buffer) const;
+    void flush();
+    void endIfLost() const;
+
+    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+                       std::uint32_t version);
+    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
+    static void released(void* data, wl_buffer* buffer);
+
+    QPointer<QWindow> window_;
+    QRegion figureArea_; // device pixels
+    wl_display* display_;
+    wl_event_queue* queue_ = nullptr;
+    wl_display* wrapper_ = nullptr; // the display's proxy on queue_
+    wl_registry* registry_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+
+    wl_surface* parent_ = nullptr; // the toolkit's, for the window's content
+    wl_surface* surface_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    QSize bufferSize_;
+    int scale_ = 1;
+    QMargins margins_;
+    bool shownSinceMade_ = true; // the window was hidden and shown since: its surface is new
+    int surfacesMade_ = 0;
+
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+    Buffer* newest_ = nullptr;
+    // Each figure's bounding rectangle by number, for what a buffer missed.
+    static constexpr std::size_t History = 512;
+    std::vector<QRect> history_ = std::vector<QRect>(History);
+    std::uint64_t figures_ = 0;
+
+    std::unique_ptr<QObject> hideWatch_;
+    ConfirmationPolicy policy_;
+};
+
+} // namespace lc
