@@ -77,7 +77,7 @@ QRect Surface::dirty(QPointF a, QPointF b) const {
     return outward.intersected(image_.rect());
 }
 
-QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
+Figure Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
     const QPointF a = mapping_.toDevice(x1, y1);
     const QPointF b = mapping_.toDevice(x2, y2);
     if (image_.isNull())
@@ -92,7 +92,7 @@ QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, 
     p.setPen(
         QPen(toQColor(colorFor(flags, color)), pen_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawLine(a, b);
-    return dirty(a, b);
+    return {dirty(a, b), std::nullopt};
 }
 
 // The pixels a pen covers across a line at v: pen_ of them, wherever v lies.
@@ -103,7 +103,7 @@ std::pair<int, int> Surface::across(double v, int extent) const {
 
 // A line along an axis is a band of whole pixels, pen_ wide and exactly where the
 // side of a box at the same twips lies; along its length it ends where it ends.
-QRect Surface::straight(QPointF a, QPointF b, Color color) {
+Figure Surface::straight(QPointF a, QPointF b, Color color) {
     const Edges r = edgesOf(a, b);
     const int w = image_.width();
     const int h = image_.height();
@@ -117,12 +117,12 @@ QRect Surface::straight(QPointF a, QPointF b, Color color) {
         band = QRect(QPoint(pixelEdge(r.left, w, pen_), top),
                      QPoint(pixelEdge(r.right, w, pen_) - 1, bottom - 1));
     }
-    return fill(QRegion(band), color);
+    return fill(band, color);
 }
 
 // A box's sides are bands like straight lines, meeting in square corners; a filled
 // box covers its outline and everything inside.
-QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
+Figure Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
     const Edges r = edgesOf(a, b);
     const auto [left, leftEnd] = across(r.left, image_.width());
     const auto [rightStart, right] = across(r.right, image_.width());
@@ -130,22 +130,44 @@ QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
     const auto [bottomStart, bottom] = across(r.bottom, image_.height());
     const QRect outer(QPoint(left, top), QPoint(right - 1, bottom - 1));
     const QRect inner(QPoint(leftEnd, topEnd), QPoint(rightStart - 1, bottomStart - 1));
-    const bool solid = (flags & Flag::FilledBox) || inner.isEmpty();
-    return fill(solid ? QRegion(outer) : QRegion(outer).subtracted(QRegion(inner)),
-                colorFor(flags, color));
+    if ((flags & Flag::FilledBox) || inner.isEmpty())
+        return fill(outer, colorFor(flags, color));
+    return fill(QRegion(outer).subtracted(QRegion(inner)), colorFor(flags, color));
 }
 
-QRect Surface::fill(const QRegion& region, Color color) {
-    QPainter& p = painter();
-    const QColor c = toQColor(color);
+// One rectangle in one colour: the part within the image holds only that colour.
+Figure Surface::fill(const QRect& rect, Color color) {
+    const QRect within = rect.intersected(image_.rect());
+    const QRgb pixel = toQColor(color).rgb();
+    fillRows(within, pixel);
+    if (within.isEmpty())
+        return {};
+    return {within, pixel};
+}
+
+Figure Surface::fill(const QRegion& region, Color color) {
+    const QRgb pixel = toQColor(color).rgb();
     for (const QRect& r : region)
-        p.fillRect(r, c);
-    return region.boundingRect().intersected(image_.rect());
+        fillRows(r.intersected(image_.rect()), pixel);
+    return {region.boundingRect().intersected(image_.rect()), std::nullopt};
+}
+
+// The rows written directly: a painter's set-up for each fill costs more than
+// a band a few pixels wide. A painter begun on the image draws straight into
+// the same memory, so both may be used in turn; bits() gives a copy taken
+// through image() its own pixels first.
+void Surface::fillRows(const QRect& rect, QRgb pixel) {
+    if (rect.isEmpty())
+        return;
+    const std::size_t stride = std::size_t(image_.bytesPerLine());
+    std::uint8_t* row = image_.bits() + std::size_t(rect.top()) * stride;
+    for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
+        std::fill_n(reinterpret_cast<QRgb*>(row) + rect.left(), rect.width(), pixel);
 }
 
 // Centres go to the stamps' phase grid, a small fraction of a twip, whether the
 // circle is stamped or stroked, so that both kinds land alike.
-QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
+Figure Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
     if (image_.isNull())
         return {};
     const QPointF centre = CircleStamps::onPhaseGrid(mapping_.toDevice(x, y));
@@ -161,16 +183,15 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
         stamps_.stamp(painter(), centre, r, pen_, c.rgb());
     else
         CircleStamps::stroke(painter(), centre, r, pen_, c);
-    return dirty(centre - QPointF(r, r), centre + QPointF(r, r));
+    return {dirty(centre - QPointF(r, r), centre + QPointF(r, r)), std::nullopt};
 }
 
 void Surface::clear(const QRegion& deviceRegion) {
     if (image_.isNull())
         return;
-    QPainter& p = painter();
-    const QColor bg = toQColor(pens_.backColor);
+    const QRgb bg = toQColor(pens_.backColor).rgb();
     for (const QRect& r : deviceRegion)
-        p.fillRect(r, bg);
+        fillRows(r.intersected(image_.rect()), bg);
 }
 
 } // namespace lc

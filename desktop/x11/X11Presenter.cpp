@@ -16,7 +16,9 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -225,8 +227,68 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
     request.depth = depth_;
     request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
     request.shmseg = sharedSegment_;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
-    requests_.insert(requests_.end(), bytes, bytes + sizeof request);
+    addRequest(&request, sizeof request);
+}
+
+void X11Presenter::addRequest(const void* bytes, std::size_t size) {
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    requests_.insert(requests_.end(), first, first + size);
+    ++requestCount_;
+}
+
+// The foreground is set only when it changes: a sweep's lines share one colour.
+// Rectangles beyond one request's length (the server's limit, and the 16-bit
+// length field these requests are written with) go in more requests.
+void X11Presenter::fill(const QRegion& region, QRect bounds, std::uint32_t pixel) {
+    if (foreground_ != pixel) {
+        struct {
+            xcb_change_gc_request_t header;
+            std::uint32_t foreground;
+        } change{};
+        change.header.major_opcode = XCB_CHANGE_GC;
+        change.header.length = sizeof change / 4;
+        change.header.gc = gc_;
+        change.header.value_mask = XCB_GC_FOREGROUND;
+        change.foreground = pixel;
+        addRequest(&change, sizeof change);
+        foreground_ = pixel;
+    }
+    const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, 0xFFFF * 4);
+    const std::size_t perRequest =
+        (maxBytes - sizeof(xcb_poly_fill_rectangle_request_t)) / sizeof(xcb_rectangle_t);
+    std::size_t header = 0; // where the open request begins in requests_
+    std::size_t inRequest = 0;
+    bool open = false;
+    const auto close = [&] {
+        if (open) {
+            const auto length = std::uint16_t((requests_.size() - header) / 4);
+            std::memcpy(&requests_[header + offsetof(xcb_poly_fill_rectangle_request_t, length)],
+                        &length, sizeof length);
+        }
+        open = false;
+    };
+    for (const QRect& r : region) {
+        const QRect within = r.intersected(bounds);
+        if (within.isEmpty())
+            continue;
+        if (!open || inRequest == perRequest) {
+            close();
+            xcb_poly_fill_rectangle_request_t request{};
+            request.major_opcode = XCB_POLY_FILL_RECTANGLE;
+            request.drawable = window_;
+            request.gc = gc_;
+            header = requests_.size();
+            addRequest(&request, sizeof request);
+            open = true;
+            inRequest = 0;
+        }
+        const xcb_rectangle_t rect{std::int16_t(within.left()), std::int16_t(within.top()),
+                                   std::uint16_t(within.width()), std::uint16_t(within.height())};
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&rect);
+        requests_.insert(requests_.end(), bytes, bytes + sizeof rect);
+        ++inRequest;
+    }
+    close();
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {
@@ -300,17 +362,29 @@ void X11Presenter::endIfLost() const {
 }
 
 void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
+    presentRegion(image, deviceRegion, std::nullopt);
+}
+
+void X11Presenter::presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) {
+    presentRegion(image, deviceRegion, colour);
+}
+
+void X11Presenter::presentRegion(const QImage& image, const QRegion& deviceRegion,
+                                 std::optional<QRgb> colour) {
     if (direct(image.size())) {
         if (toolkitPainted_) {
             waitForToolkit();
             toolkitPainted_ = false;
         }
         requests_.clear();
-        for (const QRect& r : deviceRegion)
-            put(image, r.intersected(image.rect()));
+        requestCount_ = 0;
+        if (colour)
+            fill(deviceRegion, image.rect(), format_->storedPixel(*colour));
+        else
+            for (const QRect& r : deviceRegion)
+                put(image, r.intersected(image.rect()));
         if (!requests_.empty())
-            send(requests_.data(), requests_.size(),
-                 int(requests_.size() / sizeof(xcb_shm_put_image_request_t)));
+            send(requests_.data(), requests_.size(), requestCount_);
         xcb_flush(connection_);
     } else if (repaint_) {
         repaint_(deviceRegion);

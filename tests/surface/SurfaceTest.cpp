@@ -84,15 +84,15 @@ TEST(Surface, WithoutColorFlagTheForeColorIsUsed) {
 
 TEST(Surface, PointsOutsideAreClippedAndTheDirtyRectStaysInside) {
     Surface s = makeSurface(3);
-    const QRect dirty = s.Line(Colored, -30000, -30000, 30000, 30000, Green);
+    const QRect dirty = s.Line(Colored, -30000, -30000, 30000, 30000, Green).rect;
     EXPECT_TRUE(s.image().rect().contains(dirty));
     EXPECT_GT(countColor(s.image(), Green), 0);
-    EXPECT_TRUE(s.Line(Colored, -3000, -3000, -1500, -100, Green).isEmpty());
+    EXPECT_TRUE(s.Line(Colored, -3000, -3000, -1500, -100, Green).rect.isEmpty());
     EXPECT_EQ(countColor(s.image(), Green, QRect(0, 50, 10, 30)), 0);
     s.Circle(Flag::ColorGiven, -150, 600, 300, Green); // centre left of the window
     EXPECT_GT(countColor(s.image(), Green, QRect(0, 30, 10, 20)), 0);
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 3e38f, -3e38f, 150, Green).isEmpty());
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, NAN, 600, 150, Green).isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 3e38f, -3e38f, 150, Green).rect.isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, NAN, 600, 150, Green).rect.isEmpty());
 }
 
 // Radii of a stamped circle (the ball's) and of a stroked one.
@@ -100,7 +100,7 @@ TEST(Surface, DirtyRectCoversEverythingDrawn) {
     for (float radius : {150.0f, 447.0f}) {
         Surface s = makeSurface(3);
         const QImage before = s.image();
-        const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, radius, Green);
+        const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, radius, Green).rect;
         const QImage& after = s.image();
         ASSERT_NE(after, before);
         for (int y = 0; y < after.height(); ++y)
@@ -164,8 +164,9 @@ TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
     for (const FarFigure& f : FarFigures) {
         Surface s = makeSurface(3);
         const QImage before = s.image();
-        const QRect dirty = f.circle ? s.Circle(f.flags, f.a, f.b, f.c, Green)
-                                     : s.Line(f.flags, f.a, f.b, f.c, f.d, Green);
+        const QRect dirty = (f.circle ? s.Circle(f.flags, f.a, f.b, f.c, Green)
+                                      : s.Line(f.flags, f.a, f.b, f.c, f.d, Green))
+                                .rect;
         const QImage& after = s.image();
         EXPECT_TRUE(dirty.isEmpty() || after.rect().contains(dirty)) << f.what;
         int changed = 0;
@@ -192,8 +193,8 @@ TEST(Surface, ClearBringsBackBackground) {
 
 TEST(Surface, EmptyClientAreaDrawsNothing) {
     Surface s = makeSurface(2, QSize(0, 0));
-    EXPECT_TRUE(s.Line(Segment, 0, 0, 100, 100, {}).isEmpty());
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 0, 0, 100, Green).isEmpty());
+    EXPECT_TRUE(s.Line(Segment, 0, 0, 100, 100, {}).rect.isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 0, 0, 100, Green).rect.isEmpty());
 }
 
 TEST(Palette, UsedEntriesAreNavyGreenAndRed) {
