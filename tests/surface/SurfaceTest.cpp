@@ -2,6 +2,7 @@
 #include "core/Flags.h"
 #include "core/Palette.h"
 #include "core/RuntimeError.h"
+#include "tests/support/Figures.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +183,44 @@ TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
         }
     }
 }
+
+class FigureKinds : public ::testing::TestWithParam<test::FigureCase> {};
+
+// A figure said to be solid holds its colour in every pixel of its rectangle,
+// as a fill of that rectangle would leave it; the others are not said to be,
+// and no figure changes a pixel outside its rectangle.
+TEST_P(FigureKinds, SolidOnlyWhereEveryPixelOfTheRectangleHoldsTheColour) {
+    const test::FigureCase& f = GetParam();
+    for (const Color colour : test::FigureColours) {
+        Surface s = makeSurface(2, QSize(test::FiguresWidth, test::FiguresHeight));
+        s.Line(Colored, 0, 0, 1500, 1200, Green); // something to draw over
+        s.Line(Colored, 0, 1200, 1500, 0, Color::fromRgb(255, 0, 0));
+        const QImage before = s.image();
+        const std::int32_t flags = f.flags | Flag::ColorGiven;
+        const Figure drawn = f.circle ? s.Circle(flags, f.a, f.b, f.c, colour)
+                                      : s.Line(flags, f.a, f.b, f.c, f.d, colour);
+        const QImage& after = s.image();
+        ASSERT_EQ(drawn.solid.has_value(), f.solid) << "colour " << colour.value;
+        ASSERT_FALSE(drawn.rect.isEmpty());
+        EXPECT_TRUE(after.rect().contains(drawn.rect));
+        const QRgb expected = qrgbOf(colour);
+        if (drawn.solid) {
+            EXPECT_EQ(*drawn.solid, expected) << "colour " << colour.value;
+        }
+        int wrong = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const bool inside = drawn.rect.contains(x, y);
+                if ((drawn.solid && inside && after.pixel(x, y) != expected) ||
+                    (!inside && after.pixel(x, y) != before.pixel(x, y)))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "colour " << colour.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, FigureKinds, ::testing::ValuesIn(test::FigureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Surface, ClearBringsBackBackground) {
     Surface s = makeSurface(2);
