@@ -11,6 +11,9 @@
 namespace lc {
 
 namespace {
+// Pixels across up to which a fill is written directly rather than painted.
+constexpr int NarrowBand = 8;
+
 QColor toQColor(Color c) {
     return QColor(c.red(), c.green(), c.blue());
 }
@@ -152,17 +155,26 @@ Figure Surface::fill(const QRegion& region, Color color) {
     return {region.boundingRect().intersected(image_.rect()), std::nullopt};
 }
 
-// The rows written directly: a painter's set-up for each fill costs more than
-// a band a few pixels wide. A painter begun on the image draws straight into
-// the same memory, so both may be used in turn; bits() gives a copy taken
-// through image() its own pixels first.
+// A band a few pixels wide is written row by row directly: the painter's
+// set-up for each fill costs more than such a band. Wider rectangles go to the
+// painter, whose wide stores then win. It draws straight into the same memory,
+// so both may be used in turn; bits() gives a copy taken through image() its
+// own pixels first.
 void Surface::fillRows(const QRect& rect, QRgb pixel) {
     if (rect.isEmpty())
         return;
-    const std::size_t stride = std::size_t(image_.bytesPerLine());
-    std::uint8_t* row = image_.bits() + std::size_t(rect.top()) * stride;
-    for (int y = rect.top(); y <= rect.bottom(); ++y, row += stride)
-        std::fill_n(reinterpret_cast<QRgb*>(row) + rect.left(), rect.width(), pixel);
+    const int width = rect.width();
+    if (width > NarrowBand) {
+        painter().fillRect(rect, QColor::fromRgb(pixel));
+        return;
+    }
+    // Locals: stores through the row would otherwise make the compiler read rect anew.
+    const std::size_t step = std::size_t(image_.bytesPerLine()) / sizeof(QRgb);
+    QRgb* row = reinterpret_cast<QRgb*>(image_.bits()) + std::size_t(rect.top()) * step +
+                std::size_t(rect.left());
+    for (int rows = rect.height(); rows > 0; --rows, row += step)
+        for (int x = 0; x < width; ++x)
+            row[x] = pixel;
 }
 
 // Centres go to the stamps' phase grid, a small fraction of a twip, whether the
