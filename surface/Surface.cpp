@@ -14,6 +14,14 @@ namespace {
 // Pixels across up to which a fill is written directly rather than painted.
 constexpr int NarrowBand = 8;
 
+// A band of W pixels across: with W known, each row is a few stores and no
+// loop of its own (a sweep's line is 2 pixels across and hundreds of rows down).
+template <std::size_t W> void fillColumns(QRgb* row, std::size_t step, int rows, QRgb pixel) {
+    for (; rows > 0; --rows, row += step)
+        for (std::size_t x = 0; x < W; ++x)
+            row[x] = pixel;
+}
+
 QColor toQColor(Color c) {
     return QColor(c.red(), c.green(), c.blue());
 }
@@ -165,16 +173,17 @@ void Surface::fillRows(const QRect& rect, QRgb pixel) {
         return;
     const int width = rect.width();
     if (width > NarrowBand) {
-        painter().fillRect(rect, QColor::fromRgb(pixel));
+        painter().fillRect(rect, QColor(qRed(pixel), qGreen(pixel), qBlue(pixel)));
         return;
     }
-    // Locals: stores through the row would otherwise make the compiler read rect anew.
     const std::size_t step = std::size_t(image_.bytesPerLine()) / sizeof(QRgb);
     QRgb* row = reinterpret_cast<QRgb*>(image_.bits()) + std::size_t(rect.top()) * step +
                 std::size_t(rect.left());
-    for (int rows = rect.height(); rows > 0; --rows, row += step)
-        for (int x = 0; x < width; ++x)
-            row[x] = pixel;
+    using Fill = void (*)(QRgb*, std::size_t, int, QRgb);
+    static constexpr Fill byWidth[NarrowBand] = {fillColumns<1>, fillColumns<2>, fillColumns<3>,
+                                                 fillColumns<4>, fillColumns<5>, fillColumns<6>,
+                                                 fillColumns<7>, fillColumns<8>};
+    byWidth[width - 1](row, step, rect.height(), pixel);
 }
 
 // Centres go to the stamps' phase grid, a small fraction of a twip, whether the
