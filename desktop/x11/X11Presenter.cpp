@@ -27,6 +27,8 @@ namespace lc {
 
 namespace {
 using Clock = ConfirmationPolicy::Clock;
+// Unconfirmed calls after which a marker goes out (see sendMarker).
+constexpr int MarkerAfter = ConfirmationPolicy::MaxUnconfirmed / 2;
 
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id,
                                    std::uint8_t* depth) {
@@ -326,6 +328,11 @@ void X11Presenter::put(const QImage& image, const QRect& rect) {
 void X11Presenter::roundTrip(xcb_connection_t* c) {
     const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
     xcb_flush(c);
+    awaitReply(c, cookie.sequence);
+}
+
+void X11Presenter::awaitReply(xcb_connection_t* c, unsigned sequence) {
+    const xcb_get_input_focus_cookie_t cookie{sequence};
     const auto giveUpPolling = Clock::now() + std::chrono::milliseconds(2);
     void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
@@ -392,11 +399,42 @@ void X11Presenter::presentRegion(const QImage& image, const QRegion& deviceRegio
             xcb_flush(toolkit_);
     }
     endIfLost();
-    if (policy_.sent(Clock::now()))
+    const auto now = Clock::now();
+    if (policy_.sent(now))
+        confirmDue();
+    else if (connection_ && !marker_ && policy_.unconfirmed() >= MarkerAfter)
+        sendMarker(now);
+}
+
+// Half way to a due confirmation a request with a reply goes out unwaited for.
+// The confirmation then waits for its reply, which confirms every call up to
+// it: the server is still busy with those sent since, so it does not run dry
+// and fall asleep at each confirmation, to be woken by the next figure (on a
+// shared or virtual machine that wake-up is most of what a round trip costs).
+// No call is more than MaxUnconfirmed calls ahead of the server all the same.
+void X11Presenter::sendMarker(Clock::time_point now) {
+    marker_ = Marker{xcb_get_input_focus(connection_).sequence, now, policy_.unconfirmed()};
+    xcb_flush(connection_);
+}
+
+void X11Presenter::confirmDue() {
+    if (marker_) {
+        awaitReply(connection_, marker_->sequence);
+        discardEvents();
+        policy_.confirmedUpTo(marker_->sent, policy_.unconfirmed() - marker_->calls);
+        marker_.reset();
+        endIfLost();
+    }
+    // Due by age even so, or no marker out: everything, at once.
+    if (policy_.due(Clock::now()))
         confirm();
 }
 
 void X11Presenter::confirm() {
+    if (marker_) { // the round trip below confirms it too
+        xcb_discard_reply(connection_, marker_->sequence);
+        marker_.reset();
+    }
     if (policy_.unconfirmed() > 0) {
         if (connection_) {
             roundTrip(connection_);

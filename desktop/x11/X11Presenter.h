@@ -68,6 +68,9 @@ private:
     void send(const std::uint8_t* bytes, std::size_t size, int requests);
     void waitForToolkit();
     void roundTrip(xcb_connection_t* connection);
+    void awaitReply(xcb_connection_t* connection, unsigned sequence);
+    void confirmDue();
+    void sendMarker(ConfirmationPolicy::Clock::time_point now);
     void discardEvents();
     void endIfLost() const;
 
@@ -91,6 +94,14 @@ private:
     std::optional<std::uint32_t> foreground_; // the GC's, once a fill has set it
     bool ownsSocket_ = false;                 // its write side taken from xcb
     ConfirmationPolicy policy_;
+    // A request with a reply sent half a confirmation's worth of calls ago,
+    // not yet waited for.
+    struct Marker {
+        unsigned sequence;
+        ConfirmationPolicy::Clock::time_point sent;
+        int calls; // unconfirmed when it was sent
+    };
+    std::optional<Marker> marker_;
     // Since the toolkit's requests were last known drawn; it may have painted
     // before this object was made.
     bool toolkitPainted_ = true;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <malloc.h>
@@ -290,6 +291,32 @@ TEST_P(Visuals, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
     twins.send(s, s.Line(line, 600, 0, 600, 1200, red)); // a fill over the diagonal
     twins.send(s, s.Line(line | Flag::OutlineBox, 150, 150, 1350, 1050, red));
     twins.send(s, s.Line(line, 600, 0, 600, 1200, s.backColor())); // and one in another colour
+    EXPECT_EQ(twins.check(s.image()), "");
+}
+
+// A long run of figures with no confirmation asked for, as the sweep's: no
+// call returns more than MaxUnconfirmed calls ahead of the server, and what the
+// server holds at the end is the image.
+TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
+    Twins twins(server.display());
+    ASSERT_NE(twins.filled.d, nullptr);
+    Surface s = makeSurface();
+    twins.sendAll(s);
+    const Color colours[] = {Color::fromRgb(255, 0, 0), Color::fromRgb(0, 0, 128),
+                             DefaultBackColor};
+    const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
+    int highest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = float(i % 1500);
+        const Color colour = colours[(i / 7) % 3];
+        twins.send(s, i % 5 == 4 ? s.Line(line, x, 0, 1500 - x, 1200, colour)
+                                 : s.Line(line, x, 0, x, 1200, colour));
+        highest = std::max(highest, twins.fillPresenter.unconfirmed());
+    }
+    EXPECT_LE(highest, ConfirmationPolicy::MaxUnconfirmed);
     EXPECT_EQ(twins.check(s.image()), "");
 }
 
