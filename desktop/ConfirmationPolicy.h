@@ -18,12 +18,21 @@ public:
     // One call was sent at now; true when a confirmation is due before it returns.
     bool sent(Clock::time_point now) {
         ++unconfirmed_;
+        return due(now);
+    }
+    bool due(Clock::time_point now) const {
         return unconfirmed_ > MaxUnconfirmed || now - lastConfirmed_ > MaxAge;
     }
     // Everything sent up to now is confirmed.
     void confirmed(Clock::time_point now) {
         lastConfirmed_ = now;
         unconfirmed_ = 0;
+    }
+    // Part of it is confirmed: everything up to a request sent at sentAt (the
+    // age counts from then), with `later` calls sent since still unconfirmed.
+    void confirmedUpTo(Clock::time_point sentAt, int later) {
+        lastConfirmed_ = sentAt;
+        unconfirmed_ = later;
     }
     int unconfirmed() const { return unconfirmed_; }
 

@@ -104,10 +104,14 @@ Presenter& FormWindow::presenter() {
 }
 
 // The figure goes on the screen around the buttons (they lie on top).
-void FormWindow::flush(const QRect& deviceRect) {
-    if (deviceRect.isEmpty() || !presenter().canPresent(*windowHandle()))
+void FormWindow::flush(const Figure& figure) {
+    if (figure.rect.isEmpty() || !presenter().canPresent(*windowHandle()))
         return;
-    presenter().present(surface_.pixels(), uncovered(deviceRect, buttonsDevice_));
+    const QRegion visible = uncovered(figure.rect, buttonsDevice_);
+    if (figure.solid)
+        presenter().presentFill(surface_.pixels(), visible, *figure.solid);
+    else
+        presenter().present(surface_.pixels(), visible);
 }
 
 void FormWindow::confirm() {

@@ -38,7 +38,7 @@ public:
     double clientWidthTwips() const override;
     double clientHeightTwips() const override;
     Surface& surface() override { return surface_; }
-    void flush(const QRect& deviceRect) override;
+    void flush(const Figure& figure) override;
     void confirm() override;
 
 protected:

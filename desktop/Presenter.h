@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRegion>
+#include <QRgb>
 #include <QWindow>
 
 #include <functional>
@@ -23,6 +24,13 @@ public:
 
     // Sends a device region of the window's image to the server.
     virtual void present(const QImage& image, const QRegion& deviceRegion) = 0;
+    // The same for a region whose pixels in image all hold colour: a presenter
+    // that can have the server fill it with exactly the pixels present would
+    // store may do so; the others send the image.
+    virtual void presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) {
+        (void)colour;
+        present(image, deviceRegion);
+    }
     // The toolkit has painted the window since the last figure: what it sent
     // must reach the server before the next figure, or its older picture of the
     // window could land over that figure.

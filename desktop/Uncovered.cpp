@@ -7,11 +7,12 @@ QRegion uncovered(const QRect& figure, const std::vector<QRect>& buttons) {
     for (const QRect& b : buttons) {
         if (!b.intersects(figure))
             continue;
-        if (crossed) { // two or more: the general way
-            QRegion covered;
+        if (crossed) { // two or more: the general way, over the buttons crossed alone
+            QRegion visible(figure);
             for (const QRect& c : buttons)
-                covered += c;
-            return QRegion(figure) - covered;
+                if (c.intersects(figure))
+                    visible -= c.intersected(figure);
+            return visible;
         }
         crossed = &b;
     }

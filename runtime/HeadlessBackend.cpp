@@ -34,7 +34,7 @@ public:
     double clientWidthTwips() const override { return twips_.width(); }
     double clientHeightTwips() const override { return twips_.height(); }
     Surface& surface() override { return surface_; }
-    void flush(const QRect&) override {}
+    void flush(const Figure&) override {}
 
     const std::string& name() const { return name_; }
     WindowView view() const {

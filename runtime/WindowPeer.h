@@ -17,9 +17,9 @@ public:
     virtual double clientWidthTwips() const = 0;
     virtual double clientHeightTwips() const = 0;
     virtual Surface& surface() = 0;
-    // Sends a device rectangle of the surface to the screen before returning;
-    // it is drawn there within the presenting bound (see Presenter).
-    virtual void flush(const QRect& deviceRect) = 0;
+    // Sends a figure the surface drew to the screen before returning; it is
+    // drawn there within the presenting bound (see Presenter).
+    virtual void flush(const Figure& figure) = 0;
     // Returns once everything flushed is drawn: a handler's end, before the
     // next event is handled.
     virtual void confirm() {}

@@ -11,6 +11,17 @@
 namespace lc {
 
 namespace {
+// Pixels across up to which a fill is written directly rather than painted.
+constexpr int NarrowBand = 8;
+
+// A band of W pixels across: with W known, each row is a few stores and no
+// loop of its own (a sweep's line is 2 pixels across and hundreds of rows down).
+template <std::size_t W> void fillColumns(QRgb* row, std::size_t step, int rows, QRgb pixel) {
+    for (; rows > 0; --rows, row += step)
+        for (std::size_t x = 0; x < W; ++x)
+            row[x] = pixel;
+}
+
 QColor toQColor(Color c) {
     return QColor(c.red(), c.green(), c.blue());
 }
@@ -77,7 +88,7 @@ QRect Surface::dirty(QPointF a, QPointF b) const {
     return outward.intersected(image_.rect());
 }
 
-QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
+Figure Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color) {
     const QPointF a = mapping_.toDevice(x1, y1);
     const QPointF b = mapping_.toDevice(x2, y2);
     if (image_.isNull())
@@ -92,7 +103,7 @@ QRect Surface::Line(std::int32_t flags, float x1, float y1, float x2, float y2, 
     p.setPen(
         QPen(toQColor(colorFor(flags, color)), pen_, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.drawLine(a, b);
-    return dirty(a, b);
+    return {dirty(a, b), std::nullopt};
 }
 
 // The pixels a pen covers across a line at v: pen_ of them, wherever v lies.
@@ -103,7 +114,7 @@ std::pair<int, int> Surface::across(double v, int extent) const {
 
 // A line along an axis is a band of whole pixels, pen_ wide and exactly where the
 // side of a box at the same twips lies; along its length it ends where it ends.
-QRect Surface::straight(QPointF a, QPointF b, Color color) {
+Figure Surface::straight(QPointF a, QPointF b, Color color) {
     const Edges r = edgesOf(a, b);
     const int w = image_.width();
     const int h = image_.height();
@@ -117,12 +128,12 @@ QRect Surface::straight(QPointF a, QPointF b, Color color) {
         band = QRect(QPoint(pixelEdge(r.left, w, pen_), top),
                      QPoint(pixelEdge(r.right, w, pen_) - 1, bottom - 1));
     }
-    return fill(QRegion(band), color);
+    return fill(band, color);
 }
 
 // A box's sides are bands like straight lines, meeting in square corners; a filled
 // box covers its outline and everything inside.
-QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
+Figure Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
     const Edges r = edgesOf(a, b);
     const auto [left, leftEnd] = across(r.left, image_.width());
     const auto [rightStart, right] = across(r.right, image_.width());
@@ -130,22 +141,54 @@ QRect Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
     const auto [bottomStart, bottom] = across(r.bottom, image_.height());
     const QRect outer(QPoint(left, top), QPoint(right - 1, bottom - 1));
     const QRect inner(QPoint(leftEnd, topEnd), QPoint(rightStart - 1, bottomStart - 1));
-    const bool solid = (flags & Flag::FilledBox) || inner.isEmpty();
-    return fill(solid ? QRegion(outer) : QRegion(outer).subtracted(QRegion(inner)),
-                colorFor(flags, color));
+    if ((flags & Flag::FilledBox) || inner.isEmpty())
+        return fill(outer, colorFor(flags, color));
+    return fill(QRegion(outer).subtracted(QRegion(inner)), colorFor(flags, color));
 }
 
-QRect Surface::fill(const QRegion& region, Color color) {
-    QPainter& p = painter();
-    const QColor c = toQColor(color);
+// One rectangle in one colour: the part within the image holds only that colour.
+Figure Surface::fill(const QRect& rect, Color color) {
+    const QRect within = rect.intersected(image_.rect());
+    const QRgb pixel = toQColor(color).rgb();
+    fillRows(within, pixel);
+    if (within.isEmpty())
+        return {};
+    return {within, pixel};
+}
+
+Figure Surface::fill(const QRegion& region, Color color) {
+    const QRgb pixel = toQColor(color).rgb();
     for (const QRect& r : region)
-        p.fillRect(r, c);
-    return region.boundingRect().intersected(image_.rect());
+        fillRows(r.intersected(image_.rect()), pixel);
+    return {region.boundingRect().intersected(image_.rect()), std::nullopt};
+}
+
+// A band a few pixels wide is written row by row directly: the painter's
+// set-up for each fill costs more than such a band. Wider rectangles go to the
+// painter, whose wide stores then win. It draws straight into the same memory,
+// so both may be used in turn; bits() gives a copy taken through image() its
+// own pixels first.
+void Surface::fillRows(const QRect& rect, QRgb pixel) {
+    if (rect.isEmpty())
+        return;
+    const int width = rect.width();
+    if (width > NarrowBand) {
+        painter().fillRect(rect, QColor(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+        return;
+    }
+    const std::size_t step = std::size_t(image_.bytesPerLine()) / sizeof(QRgb);
+    QRgb* row = reinterpret_cast<QRgb*>(image_.bits()) + std::size_t(rect.top()) * step +
+                std::size_t(rect.left());
+    using Fill = void (*)(QRgb*, std::size_t, int, QRgb);
+    static constexpr Fill byWidth[NarrowBand] = {fillColumns<1>, fillColumns<2>, fillColumns<3>,
+                                                 fillColumns<4>, fillColumns<5>, fillColumns<6>,
+                                                 fillColumns<7>, fillColumns<8>};
+    byWidth[width - 1](row, step, rect.height(), pixel);
 }
 
 // Centres go to the stamps' phase grid, a small fraction of a twip, whether the
 // circle is stamped or stroked, so that both kinds land alike.
-QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
+Figure Surface::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
     if (image_.isNull())
         return {};
     const QPointF centre = CircleStamps::onPhaseGrid(mapping_.toDevice(x, y));
@@ -161,16 +204,15 @@ QRect Surface::Circle(std::int32_t flags, float x, float y, float radius, Color 
         stamps_.stamp(painter(), centre, r, pen_, c.rgb());
     else
         CircleStamps::stroke(painter(), centre, r, pen_, c);
-    return dirty(centre - QPointF(r, r), centre + QPointF(r, r));
+    return {dirty(centre - QPointF(r, r), centre + QPointF(r, r)), std::nullopt};
 }
 
 void Surface::clear(const QRegion& deviceRegion) {
     if (image_.isNull())
         return;
-    QPainter& p = painter();
-    const QColor bg = toQColor(pens_.backColor);
+    const QRgb bg = toQColor(pens_.backColor).rgb();
     for (const QRect& r : deviceRegion)
-        p.fillRect(r, bg);
+        fillRows(r.intersected(image_.rect()), bg);
 }
 
 } // namespace lc

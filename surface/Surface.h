@@ -10,17 +10,28 @@
 #include <QRegion>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace lc {
+
+// What one drawing call changed, for the caller to put on screen: the device
+// rectangle it may have changed (within the image, empty when nothing), and,
+// when the figure is that one rectangle in one colour (a line along an axis, a
+// filled box, a box with no inside), the colour every pixel of it now holds, so
+// that it may go to the screen as a fill rather than as pixels.
+struct Figure {
+    QRect rect;
+    std::optional<QRgb> solid;
+};
 
 // A window's client area as an image at device resolution. Figures are drawn
 // with a solid pen that replaces the pixels it covers (no antialiasing, no
 // blending), so drawing a figure again in the background colour erases it. Pens
 // are whole device pixels wide; a line along an axis and a box's side cover
 // exactly that many pixels across, the same ones for the same twips.
-// Each drawing call returns the device rectangle it may have changed; the caller
-// puts that on screen. Callers need not clip.
+// Each drawing call returns the Figure it drew; the caller puts that on
+// screen. Callers need not clip.
 class Surface {
 public:
     struct Pens {
@@ -31,8 +42,8 @@ public:
 
     Surface(const TwipMapping& mapping, QSize deviceSize, const Pens& pens);
 
-    QRect Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color);
-    QRect Circle(std::int32_t flags, float x, float y, float radius, Color color);
+    Figure Line(std::int32_t flags, float x1, float y1, float x2, float y2, Color color);
+    Figure Circle(std::int32_t flags, float x, float y, float radius, Color color);
 
     // Resets a device region to the background, as after the window system repainted it.
     void clear(const QRegion& deviceRegion);
@@ -48,9 +59,11 @@ public:
 
 private:
     std::pair<int, int> across(double v, int extent) const;
-    QRect straight(QPointF a, QPointF b, Color color);
-    QRect box(std::int32_t flags, QPointF a, QPointF b, Color color);
-    QRect fill(const QRegion& region, Color color);
+    Figure straight(QPointF a, QPointF b, Color color);
+    Figure box(std::int32_t flags, QPointF a, QPointF b, Color color);
+    Figure fill(const QRect& rect, Color color);
+    Figure fill(const QRegion& region, Color color);
+    void fillRows(const QRect& rect, QRgb pixel);
     QRect dirty(QPointF a, QPointF b) const;
     Color colorFor(std::int32_t flags, Color given) const;
     QPainter& painter();

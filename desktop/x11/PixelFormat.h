@@ -34,6 +34,10 @@ public:
     bool sameAsImage() const { return sameAsImage_; }
     // One colour's pixel value.
     std::uint32_t pixel(QRgb color) const;
+    // The value convertRow stores for a colour, read as one pixel in the
+    // server's byte order: a fill in it leaves the very bits a row would, the
+    // bits beyond the channels included (RGB32's top byte, sent as it is).
+    std::uint32_t storedPixel(QRgb color) const { return sameAsImage_ ? color : pixel(color); }
     // Writes width RGB32 pixels in this format, then (padded) zeroes up to
     // bytesPerRow(width) bytes.
     void convertRow(const QRgb* in, int width, std::uint8_t* out, bool padded = true) const;

@@ -16,7 +16,9 @@
 #include <xcb/xcbext.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -25,6 +27,8 @@ namespace lc {
 
 namespace {
 using Clock = ConfirmationPolicy::Clock;
+// Unconfirmed calls after which a marker goes out (see sendMarker).
+constexpr int MarkerAfter = ConfirmationPolicy::MaxUnconfirmed / 2;
 
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id,
                                    std::uint8_t* depth) {
@@ -225,8 +229,68 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
     request.depth = depth_;
     request.format = XCB_IMAGE_FORMAT_Z_PIXMAP;
     request.shmseg = sharedSegment_;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&request);
-    requests_.insert(requests_.end(), bytes, bytes + sizeof request);
+    addRequest(&request, sizeof request);
+}
+
+void X11Presenter::addRequest(const void* bytes, std::size_t size) {
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    requests_.insert(requests_.end(), first, first + size);
+    ++requestCount_;
+}
+
+// The foreground is set only when it changes: a sweep's lines share one colour.
+// Rectangles beyond one request's length (the server's limit, and the 16-bit
+// length field these requests are written with) go in more requests.
+void X11Presenter::fill(const QRegion& region, QRect bounds, std::uint32_t pixel) {
+    if (foreground_ != pixel) {
+        struct {
+            xcb_change_gc_request_t header;
+            std::uint32_t foreground;
+        } change{};
+        change.header.major_opcode = XCB_CHANGE_GC;
+        change.header.length = sizeof change / 4;
+        change.header.gc = gc_;
+        change.header.value_mask = XCB_GC_FOREGROUND;
+        change.foreground = pixel;
+        addRequest(&change, sizeof change);
+        foreground_ = pixel;
+    }
+    const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, 0xFFFF * 4);
+    const std::size_t perRequest =
+        (maxBytes - sizeof(xcb_poly_fill_rectangle_request_t)) / sizeof(xcb_rectangle_t);
+    std::size_t header = 0; // where the open request begins in requests_
+    std::size_t inRequest = 0;
+    bool open = false;
+    const auto close = [&] {
+        if (open) {
+            const auto length = std::uint16_t((requests_.size() - header) / 4);
+            std::memcpy(&requests_[header + offsetof(xcb_poly_fill_rectangle_request_t, length)],
+                        &length, sizeof length);
+        }
+        open = false;
+    };
+    for (const QRect& r : region) {
+        const QRect within = r.intersected(bounds);
+        if (within.isEmpty())
+            continue;
+        if (!open || inRequest == perRequest) {
+            close();
+            xcb_poly_fill_rectangle_request_t request{};
+            request.major_opcode = XCB_POLY_FILL_RECTANGLE;
+            request.drawable = window_;
+            request.gc = gc_;
+            header = requests_.size();
+            addRequest(&request, sizeof request);
+            open = true;
+            inRequest = 0;
+        }
+        const xcb_rectangle_t rect{std::int16_t(within.left()), std::int16_t(within.top()),
+                                   std::uint16_t(within.width()), std::uint16_t(within.height())};
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&rect);
+        requests_.insert(requests_.end(), bytes, bytes + sizeof rect);
+        ++inRequest;
+    }
+    close();
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {
@@ -264,6 +328,11 @@ void X11Presenter::put(const QImage& image, const QRect& rect) {
 void X11Presenter::roundTrip(xcb_connection_t* c) {
     const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
     xcb_flush(c);
+    awaitReply(c, cookie.sequence);
+}
+
+void X11Presenter::awaitReply(xcb_connection_t* c, unsigned sequence) {
+    const xcb_get_input_focus_cookie_t cookie{sequence};
     const auto giveUpPolling = Clock::now() + std::chrono::milliseconds(2);
     void* reply = nullptr;
     xcb_generic_error_t* error = nullptr;
@@ -300,17 +369,29 @@ void X11Presenter::endIfLost() const {
 }
 
 void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
+    presentRegion(image, deviceRegion, std::nullopt);
+}
+
+void X11Presenter::presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) {
+    presentRegion(image, deviceRegion, colour);
+}
+
+void X11Presenter::presentRegion(const QImage& image, const QRegion& deviceRegion,
+                                 std::optional<QRgb> colour) {
     if (direct(image.size())) {
         if (toolkitPainted_) {
             waitForToolkit();
             toolkitPainted_ = false;
         }
         requests_.clear();
-        for (const QRect& r : deviceRegion)
-            put(image, r.intersected(image.rect()));
+        requestCount_ = 0;
+        if (colour)
+            fill(deviceRegion, image.rect(), format_->storedPixel(*colour));
+        else
+            for (const QRect& r : deviceRegion)
+                put(image, r.intersected(image.rect()));
         if (!requests_.empty())
-            send(requests_.data(), requests_.size(),
-                 int(requests_.size() / sizeof(xcb_shm_put_image_request_t)));
+            send(requests_.data(), requests_.size(), requestCount_);
         xcb_flush(connection_);
     } else if (repaint_) {
         repaint_(deviceRegion);
@@ -318,11 +399,42 @@ void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
             xcb_flush(toolkit_);
     }
     endIfLost();
-    if (policy_.sent(Clock::now()))
+    const auto now = Clock::now();
+    if (policy_.sent(now))
+        confirmDue();
+    else if (connection_ && !marker_ && policy_.unconfirmed() >= MarkerAfter)
+        sendMarker(now);
+}
+
+// Half way to a due confirmation a request with a reply goes out unwaited for.
+// The confirmation then waits for its reply, which confirms every call up to
+// it: the server is still busy with those sent since, so it does not run dry
+// and fall asleep at each confirmation, to be woken by the next figure (on a
+// shared or virtual machine that wake-up is most of what a round trip costs).
+// No call is more than MaxUnconfirmed calls ahead of the server all the same.
+void X11Presenter::sendMarker(Clock::time_point now) {
+    marker_ = Marker{xcb_get_input_focus(connection_).sequence, now, policy_.unconfirmed()};
+    xcb_flush(connection_);
+}
+
+void X11Presenter::confirmDue() {
+    if (marker_) {
+        awaitReply(connection_, marker_->sequence);
+        discardEvents();
+        policy_.confirmedUpTo(marker_->sent, policy_.unconfirmed() - marker_->calls);
+        marker_.reset();
+        endIfLost();
+    }
+    // Due by age even so, or no marker out: everything, at once.
+    if (policy_.due(Clock::now()))
         confirm();
 }
 
 void X11Presenter::confirm() {
+    if (marker_) { // the round trip below confirms it too
+        xcb_discard_reply(connection_, marker_->sequence);
+        marker_.reset();
+    }
     if (policy_.unconfirmed() > 0) {
         if (connection_) {
             roundTrip(connection_);

@@ -24,7 +24,9 @@ namespace lc {
 // thread. Where the server shares memory with this process (MIT-SHM, a local
 // display) the window's pixels are kept in a shared segment and each figure is
 // a small request naming its rectangle; the server may then read pixels newer
-// than the request, never older. Elsewhere the rows go out with PutImage.
+// than the request, never older. Elsewhere the rows go out with PutImage. A
+// region of one colour goes as a fill of its rectangles in the very pixel value
+// the rows would hold, with no pixels to convert, copy or carry.
 // Before a figure that follows the toolkit's painting, a round trip on the
 // toolkit's connection makes sure that painting is drawn first. Where the
 // visual cannot be served (not TrueColor, or masks that do not map) figures
@@ -43,6 +45,7 @@ public:
     ~X11Presenter() override;
 
     void present(const QImage& image, const QRegion& deviceRegion) override;
+    void presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) override;
     void toolkitPainted() override { toolkitPainted_ = true; }
     void confirm() override;
 
@@ -53,14 +56,21 @@ public:
     std::uint64_t errorsDiscarded() const { return errorsDiscarded_; }
 
 private:
+    void presentRegion(const QImage& image, const QRegion& deviceRegion,
+                       std::optional<QRgb> colour);
     void open(QSize imageSize);
     void openSharedMemory(QSize imageSize);
     void put(const QImage& image, const QRect& rect);
     void putShared(const QImage& image, const QRect& rect);
+    void fill(const QRegion& region, QRect bounds, std::uint32_t pixel);
+    void addRequest(const void* bytes, std::size_t size);
     static void returnSocket(void* closure);
     void send(const std::uint8_t* bytes, std::size_t size, int requests);
     void waitForToolkit();
     void roundTrip(xcb_connection_t* connection);
+    void awaitReply(xcb_connection_t* connection, unsigned sequence);
+    void confirmDue();
+    void sendMarker(ConfirmationPolicy::Clock::time_point now);
     void discardEvents();
     void endIfLost() const;
 
@@ -79,9 +89,19 @@ private:
     std::uint32_t sharedSegment_ = 0;
     QSize sharedSize_;
     std::uint8_t shmOpcode_ = 0;
-    std::vector<std::uint8_t> requests_; // a figure's shared-memory requests, sent at once
-    bool ownsSocket_ = false;            // its write side taken from xcb
+    std::vector<std::uint8_t> requests_;      // a figure's requests of our own, sent at once
+    int requestCount_ = 0;                    // how many requests_ holds
+    std::optional<std::uint32_t> foreground_; // the GC's, once a fill has set it
+    bool ownsSocket_ = false;                 // its write side taken from xcb
     ConfirmationPolicy policy_;
+    // A request with a reply sent half a confirmation's worth of calls ago,
+    // not yet waited for.
+    struct Marker {
+        unsigned sequence;
+        ConfirmationPolicy::Clock::time_point sent;
+        int calls; // unconfirmed when it was sent
+    };
+    std::optional<Marker> marker_;
     // Since the toolkit's requests were last known drawn; it may have painted
     // before this object was made.
     bool toolkitPainted_ = true;

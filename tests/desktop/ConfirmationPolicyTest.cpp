@@ -68,5 +68,24 @@ TEST(Confirmation, AConfirmationStartsTheCountAgain) {
     EXPECT_EQ(policy.unconfirmed(), 0);
 }
 
+// Confirming up to a request sent earlier leaves the calls sent after it
+// counted, and its age counts from when it was sent, not from now.
+TEST(Confirmation, APartConfirmedLeavesTheLaterCallsAndTheirAge) {
+    ConfirmationPolicy policy;
+    const Clock::time_point t0 = Clock::now();
+    policy.confirmed(t0);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_FALSE(policy.sent(t0 + 1us * i));
+    policy.confirmedUpTo(t0 + 20us, 20);
+    EXPECT_EQ(policy.unconfirmed(), 20);
+    int calls = 0;
+    while (!policy.sent(t0 + 100us))
+        ++calls;
+    EXPECT_EQ(calls, 44) << "due at the 65th unconfirmed call";
+    policy.confirmedUpTo(t0 + 100us, 1);
+    EXPECT_FALSE(policy.due(t0 + 4100us));
+    EXPECT_TRUE(policy.due(t0 + 4101us)) << "4 ms after the part confirmed was sent";
+}
+
 } // namespace
 } // namespace lc

@@ -2,6 +2,7 @@
 #include "core/Flags.h"
 #include "core/Palette.h"
 #include "core/RuntimeError.h"
+#include "tests/support/Figures.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>
@@ -84,15 +85,15 @@ TEST(Surface, WithoutColorFlagTheForeColorIsUsed) {
 
 TEST(Surface, PointsOutsideAreClippedAndTheDirtyRectStaysInside) {
     Surface s = makeSurface(3);
-    const QRect dirty = s.Line(Colored, -30000, -30000, 30000, 30000, Green);
+    const QRect dirty = s.Line(Colored, -30000, -30000, 30000, 30000, Green).rect;
     EXPECT_TRUE(s.image().rect().contains(dirty));
     EXPECT_GT(countColor(s.image(), Green), 0);
-    EXPECT_TRUE(s.Line(Colored, -3000, -3000, -1500, -100, Green).isEmpty());
+    EXPECT_TRUE(s.Line(Colored, -3000, -3000, -1500, -100, Green).rect.isEmpty());
     EXPECT_EQ(countColor(s.image(), Green, QRect(0, 50, 10, 30)), 0);
     s.Circle(Flag::ColorGiven, -150, 600, 300, Green); // centre left of the window
     EXPECT_GT(countColor(s.image(), Green, QRect(0, 30, 10, 20)), 0);
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 3e38f, -3e38f, 150, Green).isEmpty());
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, NAN, 600, 150, Green).isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 3e38f, -3e38f, 150, Green).rect.isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, NAN, 600, 150, Green).rect.isEmpty());
 }
 
 // Radii of a stamped circle (the ball's) and of a stroked one.
@@ -100,7 +101,7 @@ TEST(Surface, DirtyRectCoversEverythingDrawn) {
     for (float radius : {150.0f, 447.0f}) {
         Surface s = makeSurface(3);
         const QImage before = s.image();
-        const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, radius, Green);
+        const QRect dirty = s.Circle(Flag::ColorGiven, 753, 607, radius, Green).rect;
         const QImage& after = s.image();
         ASSERT_NE(after, before);
         for (int y = 0; y < after.height(); ++y)
@@ -164,8 +165,9 @@ TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
     for (const FarFigure& f : FarFigures) {
         Surface s = makeSurface(3);
         const QImage before = s.image();
-        const QRect dirty = f.circle ? s.Circle(f.flags, f.a, f.b, f.c, Green)
-                                     : s.Line(f.flags, f.a, f.b, f.c, f.d, Green);
+        const QRect dirty = (f.circle ? s.Circle(f.flags, f.a, f.b, f.c, Green)
+                                      : s.Line(f.flags, f.a, f.b, f.c, f.d, Green))
+                                .rect;
         const QImage& after = s.image();
         EXPECT_TRUE(dirty.isEmpty() || after.rect().contains(dirty)) << f.what;
         int changed = 0;
@@ -182,6 +184,44 @@ TEST(Surface, FarAndInfiniteCoordinatesStayDefinedAndTheDirtyRectHolds) {
     }
 }
 
+class FigureKinds : public ::testing::TestWithParam<test::FigureCase> {};
+
+// A figure said to be solid holds its colour in every pixel of its rectangle,
+// as a fill of that rectangle would leave it; the others are not said to be,
+// and no figure changes a pixel outside its rectangle.
+TEST_P(FigureKinds, SolidOnlyWhereEveryPixelOfTheRectangleHoldsTheColour) {
+    const test::FigureCase& f = GetParam();
+    for (const Color colour : test::FigureColours) {
+        Surface s = makeSurface(2, QSize(test::FiguresWidth, test::FiguresHeight));
+        s.Line(Colored, 0, 0, 1500, 1200, Green); // something to draw over
+        s.Line(Colored, 0, 1200, 1500, 0, Color::fromRgb(255, 0, 0));
+        const QImage before = s.image();
+        const std::int32_t flags = f.flags | Flag::ColorGiven;
+        const Figure drawn = f.circle ? s.Circle(flags, f.a, f.b, f.c, colour)
+                                      : s.Line(flags, f.a, f.b, f.c, f.d, colour);
+        const QImage& after = s.image();
+        ASSERT_EQ(drawn.solid.has_value(), f.solid) << "colour " << colour.value;
+        ASSERT_FALSE(drawn.rect.isEmpty());
+        EXPECT_TRUE(after.rect().contains(drawn.rect));
+        const QRgb expected = qrgbOf(colour);
+        if (drawn.solid) {
+            EXPECT_EQ(*drawn.solid, expected) << "colour " << colour.value;
+        }
+        int wrong = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x) {
+                const bool inside = drawn.rect.contains(x, y);
+                if ((drawn.solid && inside && after.pixel(x, y) != expected) ||
+                    (!inside && after.pixel(x, y) != before.pixel(x, y)))
+                    ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << "colour " << colour.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Surface, FigureKinds, ::testing::ValuesIn(test::FigureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Surface, ClearBringsBackBackground) {
     Surface s = makeSurface(2);
     s.Line(Colored | Flag::FilledBox, 0, 0, 1500, 1200, Green);
@@ -192,8 +232,8 @@ TEST(Surface, ClearBringsBackBackground) {
 
 TEST(Surface, EmptyClientAreaDrawsNothing) {
     Surface s = makeSurface(2, QSize(0, 0));
-    EXPECT_TRUE(s.Line(Segment, 0, 0, 100, 100, {}).isEmpty());
-    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 0, 0, 100, Green).isEmpty());
+    EXPECT_TRUE(s.Line(Segment, 0, 0, 100, 100, {}).rect.isEmpty());
+    EXPECT_TRUE(s.Circle(Flag::ColorGiven, 0, 0, 100, Green).rect.isEmpty());
 }
 
 TEST(Palette, UsedEntriesAreNavyGreenAndRed) {

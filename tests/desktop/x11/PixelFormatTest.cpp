@@ -40,6 +40,13 @@ TEST_P(PixelConversion, OnePixelComesOutAsTheServerReadsIt) {
     out.resize(c.bytes.size());
     EXPECT_EQ(out, c.bytes);
     EXPECT_EQ(format->bytesPerRow(1), 4) << "rows are padded to 32 bits";
+    // A fill's pixel: the same bytes read as one value in the server's order.
+    std::uint32_t stored = 0;
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) {
+        const std::size_t place = c.layout.msbFirst ? c.bytes.size() - 1 - i : i;
+        stored |= std::uint32_t(c.bytes[i]) << (8 * place);
+    }
+    EXPECT_EQ(format->storedPixel(c.color), stored) << std::hex << format->storedPixel(c.color);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,15 +1,23 @@
-// The presenter on X servers of each depth the direct path serves, with and
-// without shared memory: the server must hold exactly the pixels the window
-// image converts to, worked out here from the visual's layout. Each case starts
-// its own Xvfb; windows are plain X windows of the root visual.
+// The presenter on X servers of each visual the direct path serves (16, 24
+// and 30 bits, red and blue either way round), with and without shared
+// memory: the server must hold exactly the pixels the window image converts
+// to, worked out here from the visual's masks, whether a figure went as its
+// pixels or as a fill. Each case starts its own server (Xvnc for the visuals
+// Xvfb does not offer); windows are plain X windows of the root visual.
+#include "desktop/Uncovered.h"
 #include "desktop/x11/X11Presenter.h"
+#include "surface/Surface.h"
 #include "tests/desktop/x11/XvfbServer.h"
+#include "tests/support/Figures.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <malloc.h>
 #include <string>
 #include <vector>
@@ -21,30 +29,27 @@
 namespace lc {
 namespace {
 
-constexpr int Width = 64, Height = 40;
+constexpr int Width = test::FiguresWidth, Height = test::FiguresHeight;
 
-// The pixel value a colour has at a depth, as the toolkit converts it: fewer
-// bits keep the top ones, ten bits repeat the top two.
-std::uint32_t pixelAt(int depth, QRgb c) {
-    const std::uint32_t r = qRed(c), g = qGreen(c), b = qBlue(c);
-    switch (depth) {
-    case 16:
-        return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case 30: {
-        const auto ten = [](std::uint32_t v) { return v << 2 | v >> 6; };
-        return ten(r) << 20 | ten(g) << 10 | ten(b);
-    }
-    default:
-        return r << 16 | g << 8 | b;
-    }
+// An 8-bit channel at a mask's width, as the toolkit converts it: fewer bits
+// keep the top ones, more repeat the top ones (ten bits: the top two again).
+std::uint32_t channel(std::uint32_t v, unsigned long mask) {
+    const int bits = std::popcount(mask);
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t c = bits <= 8 ? v >> (8 - bits) : (v << (bits - 8)) | (v >> (16 - bits));
+    return c << shift;
 }
 
-// A plain window of the root visual, mapped; closed with this object.
+// A plain window of the root visual, mapped; closed with this object. Windows
+// must not overlap: the server keeps no pixels of a covered part.
 struct PlainWindow {
-    explicit PlainWindow(const std::string& display) : d(XOpenDisplay(display.c_str())) {
+    explicit PlainWindow(const std::string& display, int width = Width, int height = Height,
+                         int left = 0)
+        : d(XOpenDisplay(display.c_str())), width(width), height(height) {
         if (!d)
             return;
-        window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, Width, Height, 0, 0, 0);
+        window = XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, unsigned(width),
+                                     unsigned(height), 0, 0, 0);
         XMapWindow(d, window);
         XSync(d, False);
     }
@@ -52,57 +57,114 @@ struct PlainWindow {
         if (d)
             XCloseDisplay(d);
     }
-    // Pixels of the window that differ from the image's converted ones.
-    int mismatches(const QImage& image, int depth, std::string* first) const {
-        XImage* xi = XGetImage(d, window, 0, 0, Width, Height, AllPlanes, ZPixmap);
+    PlainWindow(const PlainWindow&) = delete;
+    PlainWindow& operator=(const PlainWindow&) = delete;
+
+    std::uint32_t pixelOf(QRgb c) const {
+        const Visual* v = DefaultVisual(d, DefaultScreen(d));
+        return channel(std::uint32_t(qRed(c)), v->red_mask) |
+               channel(std::uint32_t(qGreen(c)), v->green_mask) |
+               channel(std::uint32_t(qBlue(c)), v->blue_mask);
+    }
+    // The window's pixels as the server holds them, row by row.
+    std::vector<std::uint32_t> read() const {
+        std::vector<std::uint32_t> out;
+        XImage* xi =
+            XGetImage(d, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
         if (!xi)
-            return Width * Height;
-        int wrong = 0;
-        for (int y = 0; y < Height; ++y)
-            for (int x = 0; x < Width; ++x) {
-                const std::uint32_t want = pixelAt(depth, image.pixel(x, y));
-                const std::uint32_t seen = std::uint32_t(XGetPixel(xi, x, y));
-                if (seen != want && wrong++ == 0)
-                    *first = "at " + std::to_string(x) + "," + std::to_string(y) + " seen " +
-                             std::to_string(seen) + ", expected " + std::to_string(want);
-            }
+            return out;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out.push_back(std::uint32_t(XGetPixel(xi, x, y)));
         XDestroyImage(xi);
+        return out;
+    }
+    // Pixels of the window that differ from the image's converted ones, those
+    // under the buttons (which the figures leave alone) aside.
+    int mismatches(const QImage& image, std::string* first,
+                   const std::vector<QRect>& buttons = {}) const {
+        const std::vector<std::uint32_t> seen = read();
+        if (seen.empty())
+            return width * height;
+        int wrong = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                bool covered = false;
+                for (const QRect& b : buttons)
+                    covered = covered || b.contains(x, y);
+                const std::uint32_t want = pixelOf(image.pixel(x, y));
+                const std::uint32_t got = seen[std::size_t(y * width + x)];
+                if (!covered && got != want && wrong++ == 0)
+                    *first = "at " + std::to_string(x) + "," + std::to_string(y) + " seen " +
+                             std::to_string(got) + ", expected " + std::to_string(want);
+            }
         return wrong;
     }
     Display* d;
+    int width, height;
     Window window = 0;
 };
 
-struct DepthCase {
+// A server with one visual: Xvfb's by depth, or Xvnc's by pixel format.
+struct ServerCase {
     const char* name;
-    int depth;
+    const char* depth;
+    const char* bgrFormat; // Xvnc's -pixelformat; null: Xvfb
     bool sharedMemory;
-    friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
 };
+
+test::XvfbServer::Command serverFor(const ServerCase& c, int width = 320, int height = 240) {
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    test::XvfbServer::Command command;
+    if (c.bgrFormat)
+        command.arguments = {"Xvnc",         "-geometry", size,       "-depth",  c.depth,
+                             "-pixelformat", c.bgrFormat, "-rfbport", "-1",      "-SecurityTypes",
+                             "None",         "-nolisten", "tcp",      "-noreset"};
+    else
+        command.arguments = {"Xvfb",      "-screen", "0",       size + "x" + c.depth,
+                             "-nolisten", "tcp",     "-noreset"};
+    if (!c.sharedMemory)
+        command.arguments.insert(command.arguments.end(), {"-extension", "MIT-SHM"});
+    return command;
+}
 
 std::vector<std::string> optionsFor(bool sharedMemory) {
     return sharedMemory ? std::vector<std::string>{}
                         : std::vector<std::string>{"-extension", "MIT-SHM"};
 }
 
-class Depths : public ::testing::TestWithParam<DepthCase> {};
+const ServerCase ServerCases[] = {
+    {"Depth16", "16", nullptr, true}, {"Depth16NoSharedMemory", "16", nullptr, false},
+    {"Depth24", "24", nullptr, true}, {"Depth24NoSharedMemory", "24", nullptr, false},
+    {"Depth30", "30", nullptr, true}, {"Depth30NoSharedMemory", "30", nullptr, false},
+    {"Bgr888", "24", "bgr888", true}, {"Bgr888NoSharedMemory", "24", "bgr888", false},
+    {"Bgr565", "16", "bgr565", true}, {"Bgr565NoSharedMemory", "16", "bgr565", false},
+};
 
-TEST_P(Depths, TheServerHoldsTheExactColoursOfEachFigure) {
-    const DepthCase& c = GetParam();
-    test::XvfbServer server("320x240x" + std::to_string(c.depth), optionsFor(c.sharedMemory));
-    ASSERT_TRUE(server.running());
+std::string nameOf(const ::testing::TestParamInfo<ServerCase>& info) {
+    return info.param.name;
+}
+
+class Visuals : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(Visuals, TheServerHoldsTheExactColoursOfEachFigure) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
     PlainWindow w(server.display());
     ASSERT_NE(w.d, nullptr);
     X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
     QImage image(Width, Height, QImage::Format_RGB32);
-    ASSERT_TRUE(presenter.direct(image.size())) << "depth " << c.depth << " is not served";
+    ASSERT_TRUE(presenter.direct(image.size())) << c.name << " is not served";
     EXPECT_EQ(presenter.sharesMemory(), c.sharedMemory);
 
     // The program's colours in stripes, then two figures over them, each sent alone.
     const QRgb colours[] = {0xFFF0F0F0, 0xFF0000FF, 0xFF008000, 0xFF000080,
                             0xFFFF0000, 0xFFFFFFFF, 0xFF000000, 0xFF123456};
     for (int i = 0; i < 8; ++i)
-        QPainter(&image).fillRect(QRect(i * 8, 0, 8, Height), QColor::fromRgb(colours[i]));
+        QPainter(&image).fillRect(QRect(i * Width / 8, 0, Width / 8, Height),
+                                  QColor::fromRgb(colours[i]));
     presenter.present(image, QRegion(image.rect()));
     const QRect figures[] = {QRect(3, 5, 2, 30), QRect(10, 20, 37, 3)};
     for (const QRect& f : figures) {
@@ -112,17 +174,188 @@ TEST_P(Depths, TheServerHoldsTheExactColoursOfEachFigure) {
     presenter.confirm();
     EXPECT_EQ(presenter.unconfirmed(), 0);
     std::string first;
-    EXPECT_EQ(w.mismatches(image, c.depth, &first), 0) << first;
+    EXPECT_EQ(w.mismatches(image, &first), 0) << first;
 }
 
-INSTANTIATE_TEST_SUITE_P(Visuals, Depths,
-                         ::testing::Values(DepthCase{"Depth16", 16, true},
-                                           DepthCase{"Depth16NoSharedMemory", 16, false},
-                                           DepthCase{"Depth24", 24, true},
-                                           DepthCase{"Depth24NoSharedMemory", 24, false},
-                                           DepthCase{"Depth30", 30, true},
-                                           DepthCase{"Depth30NoSharedMemory", 30, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Buttons as a window has them: two that overlap and one on its own, so that a
+// figure crosses none, one or several.
+const std::vector<QRect> Buttons{QRect(20, 60, 30, 12), QRect(49, 60, 30, 12),
+                                 QRect(40, 5, 20, 10)};
+
+// One window's figures as the program sends them: around the buttons, solid
+// ones as fills where fills is set. Its twin sends every figure as pixels.
+struct Sender {
+    X11Presenter& presenter;
+    bool fills;
+    void send(const Surface& s, const Figure& f) const {
+        if (f.rect.isEmpty())
+            return;
+        const QRegion visible = uncovered(f.rect, Buttons);
+        if (fills && f.solid)
+            presenter.presentFill(s.pixels(), visible, *f.solid);
+        else
+            presenter.present(s.pixels(), visible);
+    }
+};
+
+Figure draw(Surface& s, const test::FigureCase& f, Color colour) {
+    const std::int32_t flags = f.flags | Flag::ColorGiven;
+    return f.circle ? s.Circle(flags, f.a, f.b, f.c, colour)
+                    : s.Line(flags, f.a, f.b, f.c, f.d, colour);
+}
+
+// Two windows side by side on one server: one gets the fills, its twin the
+// same figures as pixels; both must end up as the image, and as each other.
+struct Twins {
+    explicit Twins(const std::string& display)
+        : filled(display), pixels(display, Width, Height, Width + 10),
+          fillPresenter(display, std::uint32_t(filled.window), nullptr, nullptr),
+          pixelPresenter(display, std::uint32_t(pixels.window), nullptr, nullptr) {}
+    void send(const Surface& s, const Figure& f) {
+        Sender{fillPresenter, true}.send(s, f);
+        Sender{pixelPresenter, false}.send(s, f);
+    }
+    void sendAll(const Surface& s) {
+        fillPresenter.present(s.pixels(), QRegion(0, 0, Width, Height));
+        pixelPresenter.present(s.pixels(), QRegion(0, 0, Width, Height));
+    }
+    // What differs, empty when nothing does.
+    std::string check(const QImage& image) {
+        fillPresenter.confirm();
+        pixelPresenter.confirm();
+        std::string first;
+        if (filled.mismatches(image, &first, Buttons) != 0)
+            return "against the image: " + first;
+        const std::vector<std::uint32_t> a = filled.read(), b = pixels.read();
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return "against the window sent pixels, at " + std::to_string(int(i) % Width) +
+                       "," + std::to_string(int(i) / Width) + ": " + std::to_string(a[i]) +
+                       " and " + std::to_string(b[i]);
+        return a.size() == b.size() && !a.empty() ? "" : "windows not read";
+    }
+    PlainWindow filled, pixels;
+    X11Presenter fillPresenter, pixelPresenter;
+};
+
+Surface makeSurface() {
+    return Surface(TwipMapping(15.0, 1.0), QSize(Width, Height),
+                   Surface::Pens{Color::fromRgb(0, 0, 255), DefaultBackColor, 2});
+}
+
+// Every figure kind in every colour, each over the one before, each confirmed
+// and compared alone: with the window image, and with a window sent the same
+// figures as pixels, the buttons' places included.
+TEST_P(Visuals, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
+    Twins twins(server.display());
+    ASSERT_NE(twins.filled.d, nullptr);
+    Surface s = makeSurface();
+    ASSERT_TRUE(twins.fillPresenter.direct(s.pixels().size())) << c.name << " is not served";
+    EXPECT_EQ(twins.fillPresenter.sharesMemory(), c.sharedMemory);
+    twins.sendAll(s);
+    int solid = 0;
+    for (const test::FigureCase& f : test::FigureCases)
+        for (const Color colour : test::FigureColours) {
+            const Figure drawn = draw(s, f, colour);
+            solid += drawn.solid ? 1 : 0;
+            twins.send(s, drawn);
+            const std::string wrong = twins.check(s.image());
+            ASSERT_EQ(wrong, "") << f.name << " in colour " << colour.value;
+        }
+    EXPECT_GT(solid, 0);
+}
+
+// One handler's figures, fills and pixels in turn and confirmed only at its
+// end, as a fan over a hatching is: a fill must not be overtaken by an image
+// put sent before it, nor overtake one sent after it.
+TEST_P(Visuals, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
+    Twins twins(server.display());
+    ASSERT_NE(twins.filled.d, nullptr);
+    Surface s = makeSurface();
+    twins.sendAll(s);
+    const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
+    const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
+    for (float y = 150; y < 1200; y += 150)
+        twins.send(s, s.Line(line, 0, y, 1500, y, green)); // fills
+    twins.send(s, s.Line(line, 0, 0, 1500, 1200, red));    // pixels over them
+    twins.send(s, s.Circle(Flag::ColorGiven, 750, 600, 300, green));
+    twins.send(
+        s, s.Line(line | Flag::FilledBox, 300, 300, 900, 700, s.backColor())); // a fill over both
+    twins.send(s, s.Line(line, 0, 1200, 1500, 0, green));
+    twins.send(s, s.Line(line, 600, 0, 600, 1200, red)); // a fill over the diagonal
+    twins.send(s, s.Line(line | Flag::OutlineBox, 150, 150, 1350, 1050, red));
+    twins.send(s, s.Line(line, 600, 0, 600, 1200, s.backColor())); // and one in another colour
+    EXPECT_EQ(twins.check(s.image()), "");
+}
+
+// A long run of figures with no confirmation asked for, as the sweep's: no
+// call returns more than MaxUnconfirmed calls ahead of the server, and what the
+// server holds at the end is the image.
+TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
+    Twins twins(server.display());
+    ASSERT_NE(twins.filled.d, nullptr);
+    Surface s = makeSurface();
+    twins.sendAll(s);
+    const Color colours[] = {Color::fromRgb(255, 0, 0), Color::fromRgb(0, 0, 128),
+                             DefaultBackColor};
+    const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
+    int highest = 0;
+    for (int i = 0; i < 1000; ++i) {
+        const float x = float(i % 1500);
+        const Color colour = colours[(i / 7) % 3];
+        twins.send(s, i % 5 == 4 ? s.Line(line, x, 0, 1500 - x, 1200, colour)
+                                 : s.Line(line, x, 0, x, 1200, colour));
+        highest = std::max(highest, twins.fillPresenter.unconfirmed());
+    }
+    EXPECT_LE(highest, ConfirmationPolicy::MaxUnconfirmed);
+    EXPECT_EQ(twins.check(s.image()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Visuals, ::testing::ValuesIn(ServerCases), nameOf);
+
+class ManyRectangles : public ::testing::TestWithParam<bool> {};
+
+// A region of more rectangles than one request may carry (a checkerboard of
+// single pixels): the fill goes in several requests, each within its length.
+TEST_P(ManyRectangles, AFillOfMoreThanOneRequestHoldsEveryPixel) {
+    constexpr int Side = 300;
+    test::XvfbServer server("640x480x24", optionsFor(GetParam()));
+    ASSERT_TRUE(server.running());
+    PlainWindow w(server.display(), Side, Side);
+    ASSERT_NE(w.d, nullptr);
+    X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
+    QImage image(Side, Side, QImage::Format_RGB32);
+    image.fill(0xFFF0F0F0);
+    presenter.present(image, QRegion(image.rect()));
+    std::vector<QRect> cells;
+    for (int y = 0; y < Side; ++y)
+        for (int x = y % 2; x < Side; x += 2)
+            cells.emplace_back(x, y, 1, 1);
+    QRegion board;
+    board.setRects(cells.data(), int(cells.size()));
+    ASSERT_GT(board.rectCount(), 65536 / 2) << "fewer rectangles than one request may carry";
+    for (const QRect& r : cells)
+        image.setPixel(r.topLeft(), 0xFF000080);
+    presenter.presentFill(image, board, 0xFF000080);
+    presenter.confirm();
+    EXPECT_EQ(presenter.errorsDiscarded(), 0u);
+    std::string first;
+    EXPECT_EQ(w.mismatches(image, &first), 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Either, ManyRectangles, ::testing::Values(true, false),
+                         [](const auto& info) {
+                             return std::string(info.param ? "SharedMemory" : "NoSharedMemory");
+                         });
 
 class DestroyedWindow : public ::testing::TestWithParam<bool> {};
 

@@ -14,24 +14,35 @@
 
 namespace lc::test {
 
-XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& options) {
+namespace {
+XvfbServer::Command xvfb(const std::string& screen, const std::vector<std::string>& options) {
+    XvfbServer::Command c{{"Xvfb", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}};
+    c.arguments.insert(c.arguments.end(), options.begin(), options.end());
+    return c;
+}
+} // namespace
+
+XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>& options)
+    : XvfbServer(xvfb(screen, options)) {}
+
+XvfbServer::XvfbServer(const Command& command) {
+    if (command.arguments.empty())
+        return;
     int fds[2];
     if (pipe(fds) != 0)
         return;
     pid_ = fork();
     if (pid_ == 0) {
         close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        // Xvfb picks a free display and writes its number to the pipe once it listens.
-        std::vector<std::string> args{"Xvfb", "-displayfd", fd,    "-screen", "0",
-                                      screen, "-nolisten",  "tcp", "-noreset"};
-        args.insert(args.end(), options.begin(), options.end());
+        // The server picks a free display and writes its number to the pipe once it listens.
+        std::vector<std::string> args = command.arguments;
+        args.insert(args.begin() + 1, {"-displayfd", std::to_string(fds[1])});
         std::vector<char*> argv;
         argv.reserve(args.size() + 1);
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        execvp("Xvfb", argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -11,9 +11,16 @@ namespace lc::test {
 // manager, stopped when this object goes.
 class XvfbServer {
 public:
+    // Another server of the same family, for visuals Xvfb does not offer: its
+    // program and arguments; -displayfd is added.
+    struct Command {
+        std::vector<std::string> arguments;
+    };
+
     // screen: WxHxDEPTH; options: more of the server's arguments.
     explicit XvfbServer(const std::string& screen = "1024x768x24",
                         const std::vector<std::string>& options = {});
+    explicit XvfbServer(const Command& command);
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
