@@ -255,7 +255,7 @@ void X11Presenter::fill(const QRegion& region, QRect bounds, std::uint32_t pixel
         addRequest(&change, sizeof change);
         foreground_ = pixel;
     }
-    const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, 0xFFFF * 4);
+    const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, std::size_t{0xFFFF} * 4);
     const std::size_t perRequest =
         (maxBytes - sizeof(xcb_poly_fill_rectangle_request_t)) / sizeof(xcb_rectangle_t);
     std::size_t header = 0; // where the open request begins in requests_

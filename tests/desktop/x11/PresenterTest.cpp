@@ -93,7 +93,8 @@ struct PlainWindow {
                 for (const QRect& b : buttons)
                     covered = covered || b.contains(x, y);
                 const std::uint32_t want = pixelOf(image.pixel(x, y));
-                const std::uint32_t got = seen[std::size_t(y * width + x)];
+                const std::uint32_t got =
+                    seen[std::size_t(y) * std::size_t(width) + std::size_t(x)];
                 if (!covered && got != want && wrong++ == 0)
                     *first = "at " + std::to_string(x) + "," + std::to_string(y) + " seen " +
                              std::to_string(got) + ", expected " + std::to_string(want);
