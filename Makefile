@@ -71,7 +71,7 @@ test-fallback: deps
 	@cmake -S . -B $(FALLBACK_DIR) -DCMAKE_BUILD_TYPE=Release -DLINECIRCLE_WAYLAND=OFF \
 		-DLINECIRCLE_BENCH=OFF $(CMAKE_FLAGS) | grep 'Native Wayland'
 	@cmake --build $(FALLBACK_DIR) -j $(JOBS) --target linecircle wayland_native_tests \
-		wayland_window_tests wayland_program_tests
+		wayland_window_tests
 	ctest --test-dir $(FALLBACK_DIR) --output-on-failure -j $(JOBS) -L wayland
 
 bench: build

@@ -337,6 +337,37 @@ TEST_F(WaylandSession, ClicksOnBothWindowsDuringARoutineAreHandledInOrder) {
         << "the vertical hatching after the sweep";
 }
 
+// A click on Form2 made while Form1's ball rolls is handled after the ball, and
+// what its routine draws stays: the compositor's change of the active window
+// that follows loses no pixels.
+TEST_F(WaylandSession, AClickOnTheOtherWindowDuringARoutineIsHandledAfterIt) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startWithBothInSight())
+        << "the windows were not found apart; " << saveForInspection(weston_->screen(), "start");
+    struct Round {
+        const char* button; // of Form2
+        Color color;        // of its pattern
+    };
+    for (const Round& r : {Round{"Command1", Green}, Round{"Command2", Red}}) {
+        click("Form1", "Command4");
+        std::this_thread::sleep_for(150ms); // the ball rolls for about half a second
+        click("Form2", r.button);
+        const QRect aboveButtons(0, 0, Client.width(), 220);
+        QImage shot;
+        for (auto until = Clock::now() + 20s; Clock::now() < until;) {
+            std::this_thread::sleep_for(200ms);
+            if (!program_->waitUntilQuiet(10s))
+                break;
+            shot = client("Form2").copy(aboveButtons);
+            if (countColor(shot, r.color) > 1000)
+                break;
+        }
+        EXPECT_GT(countColor(shot, r.color), 1000)
+            << "Form2's pattern did not show after the ball; "
+            << saveForInspection(shot, "wayland-after") << "; stderr: " << program_->stderrText();
+    }
+}
+
 // --- A compositor that goes away --------------------------------------------------
 
 TEST_F(WaylandSession, ACompositorKilledDuringARoutineEndsTheProgramWithStatus3) {
