@@ -228,7 +228,8 @@ TEST_F(Immediate, TheSweepClearIsSeenPartWay) {
                    : "left part not background";
     };
     click("Form1", "Command3");
-    const Watch w = watch("Form1", blank("Form1"), {.during = partWay});
+    // Its 4995 lines take a few milliseconds, about what one screenshot takes.
+    const Watch w = watch("Form1", blank("Form1"), {.during = partWay, .holdWhileGrabbing = true});
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
     EXPECT_GT(w.during, 0) << "in " << w.shots << " screenshots none showed the sweep part-way";
 }

@@ -3,6 +3,7 @@
 #include "tests/support/Pixels.h"
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <thread>
 
@@ -77,7 +78,11 @@ Watch RunningProgram::watch(const std::string& form, const Check& done,
             lastTicks = ticks;
             lastChange = Clock::now();
         }
+        if (options.holdWhileGrabbing)
+            kill(program->pid(), SIGSTOP);
         w.last = desktop.grab(id);
+        if (options.holdWhileGrabbing)
+            kill(program->pid(), SIGCONT);
         ++w.shots;
         if (options.during && !w.last.isNull() && options.during(w.last).empty())
             ++w.during;

@@ -29,6 +29,9 @@ struct WatchOptions {
     Check during; // counted in Watch::during for each screenshot it passes
     std::chrono::milliseconds bound = std::chrono::seconds(15);
     bool untilQuiet = true; // also wait until the program uses no processor time
+    // The program stopped while each screenshot is taken: a routine faster
+    // than a screenshot is still seen part-way, whatever else the machine runs.
+    bool holdWhileGrabbing = false;
 };
 
 // "screenshot: <file>": the image saved under the running test's name.
