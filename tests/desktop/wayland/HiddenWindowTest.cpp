@@ -4,9 +4,9 @@
 #include "app/Project.h"
 #include "desktop/DesktopBackend.h"
 #include "runtime/Runtime.h"
+#include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/desktop/wayland/WestonDesktop.h"
-#include "tests/desktop/x11/PatternChecks.h"
-#include "tests/desktop/x11/Waiting.h"
 #include "tests/support/Pixels.h"
 
 #include <QApplication>

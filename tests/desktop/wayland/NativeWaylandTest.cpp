@@ -1,8 +1,8 @@
 // The built program on a Wayland desktop of the test's own (WestonDesktop),
 // started as a user of a Wayland-only session starts it, driven through the
 // compositor and judged by the compositor's picture of its windows.
+#include "tests/desktop/support/PatternChecks.h"
 #include "tests/desktop/wayland/WestonDesktop.h"
-#include "tests/desktop/x11/PatternChecks.h"
 #include "tests/support/Pixels.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "WestonDesktop.h"
 
-#include "tests/desktop/x11/PatternChecks.h"
+#include "tests/desktop/support/PatternChecks.h"
 #include "tests/support/Pixels.h"
 
 #include <chrono>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/ProgramProcess.h"
+#include "tests/desktop/support/XvfbServer.h"
 #include "tests/desktop/wayland/FrameCallbackProxy.h"
-#include "tests/desktop/x11/Desktop.h"
-#include "tests/desktop/x11/ProgramProcess.h"
-#include "tests/desktop/x11/XvfbServer.h"
 
 #include <QImage>
 #include <QPoint>

@@ -3,7 +3,7 @@
 // registry start on it on demand, and end with it), the tree read and a
 // button pressed by tests/desktop/x11/atspi-client.py, the result judged by
 // what the window shows.
-#include "tests/desktop/x11/PatternChecks.h"
+#include "tests/desktop/support/PatternChecks.h"
 #include "tests/desktop/x11/RunningProgram.h"
 
 #include <gtest/gtest.h>

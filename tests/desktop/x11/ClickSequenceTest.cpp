@@ -8,9 +8,9 @@
 // LINECIRCLE_SEED=<seed> replays a run.
 #include "app/Project.h"
 #include "runtime/ButtonLayout.h"
-#include "tests/desktop/x11/Desktop.h"
-#include "tests/desktop/x11/PatternChecks.h"
-#include "tests/desktop/x11/ProgramProcess.h"
+#include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/ProgramProcess.h"
 #include "tests/support/HeadlessRun.h"
 #include "tests/support/Pixels.h"
 #include "tests/support/Seed.h"

@@ -2,7 +2,7 @@
 // colour of the desktop's palette, buttons under which the drawing never
 // shows, the launcher's startup notification ended once a window is up.
 #include "runtime/ButtonLayout.h"
-#include "tests/desktop/x11/PatternChecks.h"
+#include "tests/desktop/support/PatternChecks.h"
 #include "tests/desktop/x11/RunningProgram.h"
 #include "tests/desktop/x11/StartupInfo.h"
 #include "tests/support/HeadlessRun.h"

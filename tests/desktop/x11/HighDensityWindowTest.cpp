@@ -1,7 +1,7 @@
 // Real windows at a device pixel ratio of 2 (the suite runs with QT_SCALE_FACTOR=2).
+#include "tests/desktop/support/ScreenGrab.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/desktop/x11/RunningForms.h"
-#include "tests/desktop/x11/ScreenGrab.h"
-#include "tests/desktop/x11/Waiting.h"
 #include "tests/support/Pixels.h"
 
 #include <QApplication>

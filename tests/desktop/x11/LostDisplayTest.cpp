@@ -2,9 +2,9 @@
 // (the ball, the sweep clear): it must end promptly, with its own status and
 // one line on stderr, not hang and not die by a signal.
 #include "desktop/Program.h"
-#include "tests/desktop/x11/Desktop.h"
-#include "tests/desktop/x11/ProgramProcess.h"
-#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/ProgramProcess.h"
+#include "tests/desktop/support/XvfbServer.h"
 
 #include <QImage>
 #include <QPoint>

@@ -7,7 +7,7 @@
 #include "desktop/Uncovered.h"
 #include "desktop/x11/X11Presenter.h"
 #include "surface/Surface.h"
-#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/desktop/support/XvfbServer.h"
 #include "tests/support/Figures.h"
 
 #include <QImage>

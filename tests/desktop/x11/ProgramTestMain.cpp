@@ -1,7 +1,7 @@
 // Test main for the tests that run the built program: each test program gets a
 // private X server with no window manager, and the program under test is
 // started on it.
-#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/desktop/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

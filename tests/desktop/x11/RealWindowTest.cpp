@@ -1,9 +1,9 @@
 #include "desktop/x11/X11Presenter.h"
 #include "runtime/ButtonLayout.h"
+#include "tests/desktop/support/ScreenGrab.h"
+#include "tests/desktop/support/Waiting.h"
+#include "tests/desktop/support/XvfbServer.h"
 #include "tests/desktop/x11/RunningForms.h"
-#include "tests/desktop/x11/ScreenGrab.h"
-#include "tests/desktop/x11/Waiting.h"
-#include "tests/desktop/x11/XvfbServer.h"
 #include "tests/support/Pixels.h"
 
 #include <QApplication>

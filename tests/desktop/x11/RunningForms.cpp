@@ -1,7 +1,7 @@
 #include "RunningForms.h"
 
-#include "tests/desktop/x11/ScreenGrab.h"
-#include "tests/desktop/x11/Waiting.h"
+#include "tests/desktop/support/ScreenGrab.h"
+#include "tests/desktop/support/Waiting.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tests/desktop/x11/Desktop.h"
-#include "tests/desktop/x11/PatternChecks.h"
-#include "tests/desktop/x11/ProgramProcess.h"
+#include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/ProgramProcess.h"
 
 #include <QImage>
 

@@ -1,9 +1,9 @@
 // The built program under a real window manager (openbox): its windows are
 // closed the way a pager or a title bar's close button closes them, by the
 // window manager.
-#include "tests/desktop/x11/Desktop.h"
-#include "tests/desktop/x11/ProgramProcess.h"
-#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/ProgramProcess.h"
+#include "tests/desktop/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 

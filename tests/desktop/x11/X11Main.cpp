@@ -1,6 +1,6 @@
 // Test main for the real-window suites: starts its own X server, then runs the
 // tests against it with Qt on xcb (at a scale factor, if the suite is built with one).
-#include "tests/desktop/x11/XvfbServer.h"
+#include "tests/desktop/support/XvfbServer.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "ScreenGrab.h"
 
-#include "tests/desktop/x11/Desktop.h"
+#include "tests/desktop/support/Desktop.h"
 
 #include <X11/Xlib.h>
 
