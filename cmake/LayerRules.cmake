@@ -37,6 +37,8 @@ function(lc_check_layers)
     # without a display.
     lc_forbid_links(runtime "${LC_WINDOW_SYSTEMS}|^desktop" "widgets or a window system")
     lc_forbid_links(app "${LC_WINDOW_SYSTEMS}|^desktop" "widgets or a window system")
+    # The raster is drawn by the trace tool too, with no widgets and no display.
+    lc_forbid_links(surface "${LC_WINDOW_SYSTEMS}|^desktop" "widgets or a window system")
     lc_forbid_links(trace "^desktop" "the desktop layer")
 endfunction()
 # Deferred to the end of the top-level folder, when every target the links name exists.
