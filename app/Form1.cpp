@@ -9,7 +9,7 @@ Status Form1::Pause(std::int32_t& count) {
     const std::int32_t n = count; // read once, never written
     if (admitCall(PauseCall{n}) != Status::Ok)
         return Status::Failed;
-    lc::Pause(state_, n);
+    lc::countingWait(state_, n);
     return Status::Ok;
 }
 

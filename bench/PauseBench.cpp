@@ -44,7 +44,7 @@ void InlinePause(benchmark::State& state) {
     lc::Form1State record;
     const auto n = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        lc::Pause(record, n);
+        lc::countingWait(record, n);
         benchmark::ClobberMemory();
     }
     reportSteps(state, n);

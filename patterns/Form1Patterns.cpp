@@ -4,8 +4,8 @@
 #include "core/Palette.h"
 #include "patterns/CheckedCalls.h"
 #include "patterns/CountingLoop.h"
+#include "patterns/CountingWait.h"
 #include "patterns/Numbers.h"
-#include "patterns/Pause.h"
 
 #include <cmath>
 
@@ -34,10 +34,10 @@ double diagonalEnd(const Form1State& s) {
 }
 } // namespace
 
-void Pause(Form1State& state, std::int32_t count) {
+void countingWait(Form1State& state, std::int32_t count) {
     // The wait is the ball's speed: every step must reach the counter in memory.
     volatile std::int32_t& counter = state.DelayCounter;
-    Pause(counter, count);
+    countOn(counter, count);
 }
 
 void VerticalHatching(Form1State& state, Graphics& window) {
@@ -79,7 +79,9 @@ void RollingBall(Form1State& state, Graphics& window, Pausable& form1) {
         countingLoop(state.LoopIndex, 1, valueOf(state.BallSteps), 1, [&](std::int32_t i) {
             const double x = width(state) - double(i) * BallStride;
             ball(window, x, ballY, PaletteColor(2));
-            Pause(state, WaitSteps);
+            // Inline, not through Form1's Pause, as the routine is written: the way
+            // back makes no call into the window to wait, so none is traced.
+            countingWait(state, WaitSteps);
             ball(window, x, ballY, checkedBackColor(window));
         });
     });

@@ -14,9 +14,10 @@ public:
     virtual Status Pause(std::int32_t& count) = 0;
 };
 
-// The counting wait on DelayCounter (patterns/Pause.h): every one of the count
-// steps is performed and stored, whatever the optimiser knows about the count.
-void Pause(Form1State& state, std::int32_t count);
+// The counting wait on DelayCounter (patterns/CountingWait.h): every one of the
+// count steps is performed and stored, whatever the optimiser knows about the
+// count. Form1's public Pause and the ball's inline wait both count with it.
+void countingWait(Form1State& state, std::int32_t count);
 
 void VerticalHatching(Form1State& state, Graphics& window);             // Command1
 void HorizontalHatching(Form1State& state, Graphics& window);           // Command2

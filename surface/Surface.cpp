@@ -40,10 +40,10 @@ int pixelEdge(double v, int extent, int pen) {
 
 // The rectangle with corners a and b, taken edge by edge: QRectF keeps a width,
 // and an infinite corner's width makes the far edge NaN.
-struct Edges {
+struct Bounds {
     double left, top, right, bottom;
 };
-Edges edgesOf(QPointF a, QPointF b) {
+Bounds boundsOf(QPointF a, QPointF b) {
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
             std::max(a.y(), b.y())};
 }
@@ -79,7 +79,7 @@ Color Surface::colorFor(std::int32_t flags, Color given) const {
 // gives an empty rectangle.
 QRect Surface::dirty(QPointF a, QPointF b) const {
     const double grow = pen_ + 1.0;
-    const Edges e = edgesOf(a, b);
+    const Bounds e = boundsOf(a, b);
     const auto x = [this](double v) { return bounded(v, -1.0, image_.width() + 1.0); };
     const auto y = [this](double v) { return bounded(v, -1.0, image_.height() + 1.0); };
     const QRect outward(
@@ -115,7 +115,7 @@ std::pair<int, int> Surface::across(double v, int extent) const {
 // A line along an axis is a band of whole pixels, pen_ wide and exactly where the
 // side of a box at the same twips lies; along its length it ends where it ends.
 Figure Surface::straight(QPointF a, QPointF b, Color color) {
-    const Edges r = edgesOf(a, b);
+    const Bounds r = boundsOf(a, b);
     const int w = image_.width();
     const int h = image_.height();
     QRect band;
@@ -134,7 +134,7 @@ Figure Surface::straight(QPointF a, QPointF b, Color color) {
 // A box's sides are bands like straight lines, meeting in square corners; a filled
 // box covers its outline and everything inside.
 Figure Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
-    const Edges r = edgesOf(a, b);
+    const Bounds r = boundsOf(a, b);
     const auto [left, leftEnd] = across(r.left, image_.width());
     const auto [rightStart, right] = across(r.right, image_.width());
     const auto [top, topEnd] = across(r.top, image_.height());

@@ -1,4 +1,4 @@
-#include "patterns/Pause.h"
+#include "patterns/CountingWait.h"
 #include "surface/Surface.h"
 #include "tests/support/Expect.h"
 #include "tests/support/HeadlessRun.h"
@@ -141,7 +141,7 @@ class Pause : public ::testing::TestWithParam<PauseCase> {};
 TEST_P(Pause, CountsOneStepAtATime) {
     const PauseCase& c = GetParam();
     WatchedCounter counter;
-    lc::Pause(counter, c.count);
+    lc::countOn(counter, c.count);
     EXPECT_TRUE(counter.startsAtOne);
     EXPECT_EQ(counter.stores - 1, c.additions);
     EXPECT_TRUE(counter.eachStepAddsOne);

@@ -10,7 +10,12 @@ namespace lc {
 namespace {
 
 ButtonDescription button(const char* name, int tabIndex, int left = 0) {
-    return ButtonDescription{name, name, left, 0, 100, 100, tabIndex, nullptr};
+    return {.name = name,
+            .caption = name,
+            .left = left,
+            .width = 100,
+            .height = 100,
+            .tabIndex = tabIndex};
 }
 
 TEST(TabOrder, ByTabIndexThenAsListed) {
@@ -30,9 +35,9 @@ TEST(ButtonRect, NeighboursMeetWithoutGapOrOverlap) {
         const TwipMapping m(twipsPerPixel);
         for (int left = 0; left < 200; left += 7) {
             const QRect a =
-                buttonRect(ButtonDescription{"a", "a", left, 0, 1013, 375, 0, nullptr}, m);
+                buttonRect({.name = "a", .left = left, .width = 1013, .height = 375}, m);
             const QRect b =
-                buttonRect(ButtonDescription{"b", "b", left + 1013, 0, 1013, 375, 1, nullptr}, m);
+                buttonRect({.name = "b", .left = left + 1013, .width = 1013, .height = 375}, m);
             EXPECT_EQ(a.right() + 1, b.left()) << twipsPerPixel << " " << left;
         }
     }

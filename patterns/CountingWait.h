@@ -11,7 +11,7 @@ namespace lc {
 // addition past the 32-bit range raises Overflow instead of wrapping. Each step
 // reads and stores the counter through Counter, so a volatile counter keeps
 // every step in the generated code.
-template <typename Counter> void Pause(Counter& counter, std::int32_t count) {
+template <typename Counter> void countOn(Counter& counter, std::int32_t count) {
     counter = 1;
     if (count < 1)
         return;
