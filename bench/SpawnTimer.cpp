@@ -1,6 +1,8 @@
 // Starts a program and reports, in seconds, how long until both windows
 // "Form1" and "Form2" are mapped, then its resident set in KiB once it is
 // idle. Prints "<seconds> <kib>". Usage: spawn-timer PROGRAM [ARGS...]
+#include "tests/support/ProcessTicks.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -27,24 +29,6 @@ std::string nameOf(Display* d, Window w) {
         XFree(name);
     }
     return out;
-}
-
-long cpuTicks(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), {});
-    const auto close = s.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream rest(s.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15)
-            stime = std::stol(field);
-    }
-    return utime + stime;
 }
 
 long rssKiB(pid_t pid) {
@@ -95,10 +79,10 @@ int main(int argc, char** argv) {
         }
     }
     // Idle: no CPU used for 300 ms.
-    long last = cpuTicks(pid);
+    long last = lc::test::cpuTicks(pid);
     for (int quiet = 0, i = 0; quiet < 6 && i < 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const long now = cpuTicks(pid);
+        const long now = lc::test::cpuTicks(pid);
         quiet = now == last ? quiet + 1 : 0;
         last = now;
     }

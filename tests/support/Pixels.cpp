@@ -53,4 +53,16 @@ std::string saveForInspection(const QImage& image, const std::string& name) {
     return path.toStdString();
 }
 
+int differencesOutside(const QImage& seen, const QImage& model, const QRegion& region) {
+    if (seen.size() != model.size())
+        return seen.width() * seen.height() + 1;
+    int n = 0;
+    for (int y = 0; y < seen.height(); ++y)
+        for (int x = 0; x < seen.width(); ++x)
+            if (!region.contains(QPoint(x, y)) &&
+                ((seen.pixel(x, y) ^ model.pixel(x, y)) & 0xFFFFFF) != 0)
+                ++n;
+    return n;
+}
+
 } // namespace lc::test

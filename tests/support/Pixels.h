@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ int countColor(const QImage& image, Color color, QRect area = {});
 int crossingsAlongRow(const QImage& image, int y, Color color);
 // Widths of those runs, left to right.
 std::vector<int> runWidthsAlongRow(const QImage& image, int y, Color color);
+// Pixels outside the region where the two pictures' colours differ; pictures
+// of different sizes differ everywhere (one more than the pixels of `seen`).
+int differencesOutside(const QImage& seen, const QImage& model, const QRegion& region);
 // Saves the image for a failing test to look at; returns the path.
 std::string saveForInspection(const QImage& image, const std::string& name);
 

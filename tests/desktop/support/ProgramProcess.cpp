@@ -1,5 +1,7 @@
 #include "ProgramProcess.h"
 
+#include "tests/support/ProcessTicks.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -101,22 +103,7 @@ std::optional<ProcessEnd> ProgramProcess::waitForExit(std::chrono::milliseconds 
 }
 
 long ProgramProcess::cpuTicks() const {
-    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The command name may hold spaces; the fields after it are plain.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stol(field);
-        if (i == 15)
-            stime = std::stol(field);
-    }
-    return utime + stime;
+    return test::cpuTicks(pid_);
 }
 
 bool ProgramProcess::waitUntilQuiet(std::chrono::milliseconds bound) {

@@ -104,18 +104,6 @@ QRegion buttonsOf(int form) {
     return r;
 }
 
-int differences(const QImage& seen, const QImage& model, const QRegion& ignore) {
-    if (seen.size() != model.size())
-        return seen.width() * seen.height() + 1;
-    int n = 0;
-    for (int y = 0; y < seen.height(); ++y)
-        for (int x = 0; x < seen.width(); ++x)
-            if (!ignore.contains(QPoint(x, y)) &&
-                ((seen.pixel(x, y) ^ model.pixel(x, y)) & 0xFFFFFF) != 0)
-                ++n;
-    return n;
-}
-
 // Draws the random steps and keeps what the program's windows must show.
 class Sequence {
 public:
@@ -147,7 +135,7 @@ public:
         }
         // A blank window is as good as a fresh one: nothing before counts.
         for (int form : {0, 1})
-            if (differences(expected(form), modelPicture(form, {}), {}) == 0)
+            if (differencesOutside(expected(form), modelPicture(form, {}), {}) == 0)
                 sinceClear_[std::size_t(form)].clear();
     }
 
@@ -160,8 +148,8 @@ public:
     std::string explain(const std::vector<Step>& burst, int form, const QImage& seen) const {
         const std::vector<int> steps = stepsOf(burst, form);
         for (const auto& [what, variant] : variants(steps))
-            if (differences(seen, modelPicture(form, withPrefix(before_, form, variant)),
-                            buttonsOf(form)) == 0)
+            if (differencesOutside(seen, modelPicture(form, withPrefix(before_, form, variant)),
+                                   buttonsOf(form)) == 0)
                 return "the window shows the burst with " + what(burst, form);
         return "the window matches no single lost or swapped activation";
     }
@@ -276,8 +264,9 @@ private:
                 continue;
             const QImage whole = modelPicture(form, withPrefix(sinceClear_, form, steps));
             for (const auto& [what, variant] : variants(steps))
-                if (differences(whole, modelPicture(form, withPrefix(sinceClear_, form, variant)),
-                                buttonsOf(form)) == 0)
+                if (differencesOutside(whole,
+                                       modelPicture(form, withPrefix(sinceClear_, form, variant)),
+                                       buttonsOf(form)) == 0)
                     return false;
         }
         return true;
@@ -355,7 +344,7 @@ TEST_F(ClickSequences, EveryActivationRunsInOrderWhateverTheInputAndTiming) {
         ASSERT_TRUE(program.running()) << "the program ended; " << program.stderrText();
         for (int form : {0, 1}) {
             const QImage seen = desktop.grab(window(form));
-            const int wrong = differences(seen, sequence.expected(form), buttonsOf(form));
+            const int wrong = differencesOutside(seen, sequence.expected(form), buttonsOf(form));
             ASSERT_EQ(wrong, 0) << formAt(form).name << ": " << wrong
                                 << " pixels differ from the activations sent; "
                                 << sequence.explain(burst, form, seen) << "; screenshot "

@@ -31,18 +31,10 @@ const FormDescription& formNamed(const std::string& name) {
 
 // Pixels outside the form's buttons (and a pixel round them) that differ.
 int differencesOutsideButtons(const QImage& seen, const QImage& model, const std::string& form) {
-    if (seen.size() != model.size())
-        return seen.width() * seen.height() + 1;
     QRegion buttons;
     for (const ButtonDescription& b : formNamed(form).buttons)
         buttons += buttonRect(b, TwipMapping(TwipsPerPixel, 1.0)).adjusted(-1, -1, 1, 1);
-    int n = 0;
-    for (int y = 0; y < seen.height(); ++y)
-        for (int x = 0; x < seen.width(); ++x)
-            if (!buttons.contains(QPoint(x, y)) &&
-                ((seen.pixel(x, y) ^ model.pixel(x, y)) & 0xFFFFFF) != 0)
-                ++n;
-    return n;
+    return differencesOutside(seen, model, buttons);
 }
 
 // --- The desktop's window colour ------------------------------------------------
