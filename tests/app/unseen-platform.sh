@@ -30,9 +30,15 @@ done
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen \
     "$program" <&- >&- 2>&- &
 pid=$!
-sleep 1
+# The descriptors are opened before main; until the program has run that far
+# they read as closed. Ten seconds is far more than it takes.
 for fd in 0 1 2; do
-    target=$(readlink "/proc/$pid/fd/$fd")
+    tries=0
+    while target=$(readlink "/proc/$pid/fd/$fd" 2>/dev/null) || target="(closed)"
+        [ "$target" != /dev/null ] && [ "$tries" -lt 200 ]; do
+        tries=$((tries + 1))
+        sleep 0.05
+    done
     [ "$target" = /dev/null ] || { kill $pid; fail "descriptor $fd was closed at start, is now: $target"; }
 done
 kill $pid

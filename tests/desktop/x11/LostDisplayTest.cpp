@@ -105,7 +105,7 @@ protected:
         const auto window = desktop.waitForWindow("Form1", 20s);
         ASSERT_TRUE(window) << program->stderrText();
         form1 = window->id;
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(program->waitUntilQuiet(10s));
     }
     std::string lostLine(bool russian = false) const {
         return (russian ? "linecircle: потеряно соединение с X-дисплеем '"
