@@ -55,7 +55,9 @@ private:
 };
 
 // Our classes have no meta-objects of their own: the toolkit asks by the
-// class names of their bases, so the objects themselves are looked at.
+// class names of their bases, so the objects themselves are looked at. An
+// object asked about while its base is still being built is not ours yet, and
+// the toolkit keeps the answer: FormButton sets nothing until it is one.
 QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* w = dynamic_cast<FormWindow*>(object))
         return new WindowAccessible(w);

@@ -18,7 +18,16 @@ bool pressesButton(const QKeyEvent& e) {
 }
 } // namespace
 
-FormButton::FormButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent) {}
+// The caption and the parent are given only once this is a FormButton: with an
+// assistive technology listening, either makes the toolkit look up the
+// button's accessible interface at once and keep it, and while the base is
+// being built the program's factory cannot tell it from a plain push button,
+// so the toolkit's own would answer for good (its Press clicks after a delay
+// that each further press restarts: presses in quick succession were one).
+FormButton::FormButton(const QString& caption, QWidget* parent) {
+    setText(caption);
+    setParent(parent);
+}
 
 void FormButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);

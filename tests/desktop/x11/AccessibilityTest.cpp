@@ -1,18 +1,14 @@
 // The built program as a screen reader finds it over AT-SPI: a private session
-// bus for the program and for the reader (the accessibility bus and its
-// registry start on it on demand, and end with it), the tree read and a
-// button pressed by tests/desktop/x11/atspi-client.py, the result judged by
-// what the window shows.
+// bus for the program and for the reader (SessionBus), the tree read and
+// buttons pressed by tests/desktop/support/atspi-client.py, the result judged
+// by what the window shows.
 #include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/SessionBus.h"
 #include "tests/desktop/x11/RunningProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
-#include <array>
-#include <cstdio>
-#include <thread>
+#include <string>
 
 #include <unistd.h>
 
@@ -22,54 +18,11 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* DbusDaemon = "/usr/bin/dbus-daemon";
-
-// A session bus of the test's own.
-class SessionBus {
-public:
-    SessionBus() {
-        if (!dir_.isValid())
-            return;
-        const std::string socket = dir_.filePath(QStringLiteral("bus")).toStdString();
-        address_ = "unix:path=" + socket;
-        daemon_.emplace(DbusDaemon,
-                        std::vector<std::string>{"--session", "--nofork", "--address=" + address_},
-                        std::map<std::string, std::optional<std::string>>{});
-        for (auto until = Clock::now() + 5s;
-             access(socket.c_str(), F_OK) != 0 && Clock::now() < until;)
-            std::this_thread::sleep_for(10ms);
-        ready_ = access(socket.c_str(), F_OK) == 0;
-    }
-    bool ready() const { return ready_; }
-    const std::string& address() const { return address_; }
-
-private:
-    QTemporaryDir dir_;
-    std::string address_;
-    std::optional<ProgramProcess> daemon_;
-    bool ready_ = false;
-};
-
-// What the reader prints, and whether it succeeded.
-std::pair<std::string, bool> reader(const SessionBus& bus, const std::string& arguments) {
-    std::string command = "DBUS_SESSION_BUS_ADDRESS='";
-    command.append(bus.address()).append("' ").append(ATSPI_CLIENT_PATH);
-    command.append(" ").append(arguments).append(" 2>&1");
-    FILE* out = popen(command.c_str(), "r");
-    if (!out)
-        return {"cannot run " + command, false};
-    std::string text;
-    std::array<char, 4096> buffer;
-    while (const std::size_t n = fread(buffer.data(), 1, buffer.size(), out))
-        text.append(buffer.data(), n);
-    return {text, pclose(out) == 0};
-}
-
 class ScreenReader : public RunningProgram {
 protected:
     void SetUp() override {
-        if (access(DbusDaemon, X_OK) != 0)
-            GTEST_SKIP() << "no " << DbusDaemon;
+        if (access(SessionBus::Daemon, X_OK) != 0)
+            GTEST_SKIP() << "no " << SessionBus::Daemon;
         ASSERT_TRUE(bus.ready()) << "no session bus";
         environment["DBUS_SESSION_BUS_ADDRESS"] = bus.address();
         // As when a screen reader runs: the toolkit joins the accessibility bus.
@@ -96,7 +49,7 @@ TEST_P(WhatAReaderHears, FramesNamedByCaptionsAndButtonsThatSayWhatTheyDraw) {
     const LanguageCase& c = GetParam();
     environment["LANG"] = c.lang;
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
-    const auto [tree, ok] = reader(bus, "tree");
+    const auto [tree, ok] = bus.reader("tree");
     ASSERT_TRUE(ok) << tree;
     EXPECT_EQ(tree, c.tree);
 }
@@ -137,7 +90,7 @@ using PressAction = ScreenReader;
 
 TEST_F(PressAction, RunsTheButtonsRoutine) {
     ASSERT_NO_FATAL_FAILURE(startAndWaitForWindows());
-    const auto [said, ok] = reader(bus, "press Form1 Веер");
+    const auto [said, ok] = bus.reader("press Form1 Веер");
     ASSERT_TRUE(ok) << said;
     expectPattern("Form1", "Command7");
 }
@@ -149,7 +102,7 @@ TEST_F(PressAction, WaitsBehindARunningRoutineLikeAClick) {
     click("Form1", "Command4");
     const Watch rolling = watch("Form1", ballShown(), {.bound = 5s, .untilQuiet = false});
     ASSERT_EQ(rolling.failure, "") << saved(rolling.last, "rolling");
-    const auto [said, ok] = reader(bus, "press Form1 ВертШтрих");
+    const auto [said, ok] = bus.reader("press Form1 ВертШтрих");
     ASSERT_TRUE(ok) << said;
     const int n = int(SavedWidth / 200);
     const Check hatchingWhole =
@@ -157,6 +110,36 @@ TEST_F(PressAction, WaitsBehindARunningRoutineLikeAClick) {
                {.at = 100, .color = Blue, .expected = multiples(200, 1, n)}});
     const Watch w = watch("Form1", hatchingWhole);
     EXPECT_EQ(w.failure, "") << saved(w.last, "after");
+}
+
+// The calls into a window that start-up makes, and that one roll of the ball
+// makes at the windows' designed size (linecircle-trace Form1.Command4 lists
+// them).
+constexpr int StartUpCalls = 5;
+constexpr int BallCalls = 3486;
+
+// Three presses of one button with no pause between them are three clicks,
+// queued behind the running ball in turn with a click made meanwhile. Which
+// call comes when shows it: the program is made to fail the first call after
+// four balls, which must be the hatching's first line (merged presses never
+// get that far; a click run out of turn fails on a ball's call).
+TEST_F(PressAction, EachOfQuickPressesOnOneButtonIsAClickInTurnWithOtherClicks) {
+    ASSERT_NO_FATAL_FAILURE(
+        start(LINECIRCLE_FAILING_PATH, {std::to_string(StartUpCalls + 4 * BallCalls + 1)}));
+    for (const char* title : {"Form1", "Form2"})
+        ASSERT_TRUE(desktop.waitForWindow(title, 10s)) << title << " did not appear";
+    ASSERT_TRUE(program->waitUntilQuiet(10s));
+    click("Form1", "Command4");
+    const auto [said, ok] = bus.reader("press Form1 Шарик Шарик Шарик");
+    ASSERT_TRUE(ok) << said;
+    click("Form1", "Command1");
+    const auto box = desktop.waitForWindow("linecircle", 20s);
+    ASSERT_TRUE(box) << "no call failed: fewer than four balls rolled; stderr: "
+                     << program->stderrText();
+    EXPECT_NE(program->stderrText().find("Call failed: Line failed"), std::string::npos)
+        << "the failing call was not the hatching's first: " << program->stderrText();
+    desktop.close(box->id);
+    EXPECT_TRUE(program->waitForExit(10s));
 }
 
 // --- Messages in the user's language ------------------------------------------
@@ -181,7 +164,7 @@ TEST_P(RunTimeErrorMessage, SpeaksTheUsersLanguage) {
     ASSERT_NO_FATAL_FAILURE(start(LINECIRCLE_FAILING_PATH, {"1"}));
     const auto box = desktop.waitForWindow("linecircle", 10s);
     ASSERT_TRUE(box) << "no message appeared; stderr: " << program->stderrText();
-    const auto [texts, ok] = reader(bus, "texts linecircle");
+    const auto [texts, ok] = bus.reader("texts linecircle");
     EXPECT_TRUE(ok) << texts;
     EXPECT_NE(texts.find(c.box), std::string::npos) << texts;
     desktop.close(box->id);

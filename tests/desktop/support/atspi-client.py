@@ -3,8 +3,11 @@
 
 atspi-client.py tree            one line per window and button, tab-separated:
                                 role, name, description (windows: role, name)
-atspi-client.py press FORM NAME presses the button named NAME in the window
-                                FORM through its Press action
+atspi-client.py press FORM NAME...
+                                presses the buttons named NAME in the window
+                                FORM through their Press action, in turn with
+                                no pause (each press returns when the program
+                                has taken it)
 atspi-client.py texts TITLE     role and name of everything in the window
                                 TITLE, one a line (newlines in names as \\n)
 Waits up to 10 s for the program's windows (TITLE among them) on the bus.
@@ -49,6 +52,20 @@ def everything(node):
             yield from everything(child)
 
 
+def press_action(app, form, name):
+    for window in app:
+        if window.name != form:
+            continue
+        for b in buttons(window):
+            if b.name == name:
+                action = b.queryAction()
+                for i in range(action.nActions):
+                    if action.getName(i).lower() == "press":
+                        return action, i
+                sys.exit("atspi-client: the button has no Press action")
+    sys.exit(f"atspi-client: no button {name} in {form}")
+
+
 def main(args):
     if len(args) == 2 and args[0] == "texts":
         for window in application(args[1]):
@@ -64,18 +81,14 @@ def main(args):
             for b in buttons(window):
                 print(f"{b.getRoleName()}\t{b.name}\t{b.description}")
         return 0
-    if len(args) == 3 and args[0] == "press":
-        for window in app:
-            if window.name != args[1]:
-                continue
-            for b in buttons(window):
-                if b.name == args[2]:
-                    action = b.queryAction()
-                    for i in range(action.nActions):
-                        if action.getName(i).lower() == "press":
-                            return 0 if action.doAction(i) else 1
-                    sys.exit("atspi-client: the button has no Press action")
-        sys.exit(f"atspi-client: no button {args[2]} in {args[1]}")
+    if len(args) >= 3 and args[0] == "press":
+        # Every button's Press found first, so that the presses follow each
+        # other with nothing between them.
+        presses = [press_action(app, args[1], name) for name in args[2:]]
+        for action, index in presses:
+            if not action.doAction(index):
+                return 1
+        return 0
     sys.exit(__doc__)
 
 
