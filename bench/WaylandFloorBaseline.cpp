@@ -1,18 +1,22 @@
-// The floor under our figures on a Wayland compositor: a bare client that
-// paints the same figures into a picture of its own and commits each one at
-// once with the buffering the program uses (a buffer the compositor does not
-// hold, more made while none is free up to the same memory bound, each given
-// the figure and what it missed), flushing each commit; one round trip at the
-// end. No program that shows every figure before going on can be faster.
+// The floor under our figures on a Wayland compositor: the fastest bare
+// client that keeps the program's contract. It paints the same figures into a
+// picture of its own and commits each one at once into a buffer the
+// compositor does not hold, flushed before the figure's call returns; a round
+// trip confirms them at least every 4 ms or 64 figures and at the end
+// (ConfirmationPolicy). Its buffers share one memory file and one wl_shm_pool,
+// grown as needed up to a bound by bytes; releases are read (without waiting)
+// only when no free buffer is known; each buffer gets the figure and the
+// figures it missed, and the damage is the figure alone. No program that keeps
+// that contract can be faster on the same compositor.
 // It shows a second window of the same size, blank, as the program shows
 // Form2 beside Form1: the compositor composes as much for either.
-// confirmed: besides, a round trip by the program's own rule
-// (ConfirmationPolicy: at least every 4 ms or 64 commits), the floor of any
-// program that keeps that contract.
 // sweep: the 4995 two-pixel lines of the sweep clear; prints its seconds.
 // ball: the ball's 2000 circles and its 1000 waits; prints the seconds of the
 // whole run and of its waits alone.
-// Usage: wayland-floor-baseline sweep|ball [confirmed]
+// scale N: the compositor's output scale (buffers N times the window's size,
+// figures N times as wide), as the program draws at that scale.
+// unconfirmed: a round trip at the end only, to show what the rule costs.
+// Usage: wayland-floor-baseline sweep|ball [scale N] [unconfirmed]
 #include "BallWait.h"
 #include "desktop/ConfirmationPolicy.h"
 #include "xdg-shell-client-protocol.h"
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -33,9 +38,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int Width = 333, Height = 258;
-constexpr std::size_t MaxBufferBytes = std::size_t(48) << 20; // as the program's presenter
+constexpr int LogicalWidth = 333, LogicalHeight = 258;
+// The bound by bytes of one window's buffers, as the program's presenter.
+constexpr std::size_t MaxBufferBytes = std::size_t(24) << 20;
 constexpr std::uint32_t Background = 0xFFF0F0F0, Green = 0xFF008000;
+int Scale = 1, Width = LogicalWidth, Height = LogicalHeight;
 
 double seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
@@ -55,9 +62,9 @@ struct Rect {
 
 struct Buffer {
     wl_buffer* buffer = nullptr;
-    std::uint32_t* data = nullptr;
+    std::size_t offset = 0; // in the pool
     bool busy = false;
-    std::uint64_t shows = 0;
+    Rect missed; // figures committed in other buffers since this one was last
 };
 
 struct Client {
@@ -67,15 +74,23 @@ struct Client {
     xdg_wm_base* shell = nullptr;
     wl_surface* surface = nullptr;
     bool configured = false;
-    std::vector<std::uint32_t> picture =
-        std::vector<std::uint32_t>(std::size_t(Width) * Height, Background);
+    std::vector<std::uint32_t> picture;
+    int poolFd = -1;
+    wl_shm_pool* pool = nullptr;
+    std::uint8_t* poolData = nullptr;
+    std::size_t poolBytes = 0;
     std::vector<std::unique_ptr<Buffer>> buffers;
     Buffer* newest = nullptr;
-    std::vector<Rect> history = std::vector<Rect>(512);
-    std::uint64_t figures = 0;
-    bool confirmed = false;
+    bool confirmed = true;
     lc::ConfirmationPolicy policy;
 };
+
+std::size_t bufferBytes() {
+    return std::size_t(Width) * std::size_t(Height) * 4;
+}
+std::uint32_t* pixels(Client& c, const Buffer& b) {
+    return reinterpret_cast<std::uint32_t*>(c.poolData + b.offset);
+}
 
 void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
             std::uint32_t) {
@@ -116,29 +131,33 @@ void released(void* data, wl_buffer*) {
 }
 const wl_buffer_listener bufferListener = {released};
 
+// One more buffer at the end of the pool, grown by its size; it starts as a
+// copy of the newest buffer (or of the picture), so it misses nothing.
 Buffer* makeBuffer(Client& c) {
-    const std::size_t bytes = std::size_t(Width) * Height * 4;
-    const int fd = memfd_create("floor", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, off_t(bytes)) < 0)
+    const std::size_t bytes = bufferBytes(), grown = c.poolBytes + bytes;
+    if (c.poolFd < 0) {
+        c.poolFd = memfd_create("floor", MFD_CLOEXEC);
+        if (c.poolFd < 0)
+            std::exit(1);
+    }
+    if (ftruncate(c.poolFd, off_t(grown)) < 0)
         std::exit(1);
-    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* data = c.poolData ? mremap(c.poolData, c.poolBytes, grown, MREMAP_MAYMOVE)
+                            : mmap(nullptr, grown, PROT_READ | PROT_WRITE, MAP_SHARED, c.poolFd, 0);
     if (data == MAP_FAILED)
         std::exit(1);
-    wl_shm_pool* pool = wl_shm_create_pool(c.shm, fd, int(bytes));
+    c.poolData = static_cast<std::uint8_t*>(data);
+    if (c.pool)
+        wl_shm_pool_resize(c.pool, int(grown));
+    else
+        c.pool = wl_shm_create_pool(c.shm, c.poolFd, int(grown));
     auto b = std::make_unique<Buffer>();
-    b->buffer =
-        wl_shm_pool_create_buffer(pool, 0, Width, Height, Width * 4, WL_SHM_FORMAT_ARGB8888);
-    wl_shm_pool_destroy(pool);
-    close(fd);
-    b->data = static_cast<std::uint32_t*>(data);
+    b->offset = c.poolBytes;
+    c.poolBytes = grown;
+    b->buffer = wl_shm_pool_create_buffer(c.pool, int(b->offset), Width, Height, Width * 4,
+                                          WL_SHM_FORMAT_ARGB8888);
     wl_buffer_add_listener(b->buffer, &bufferListener, b.get());
-    if (c.newest) {
-        std::memcpy(b->data, c.newest->data, bytes);
-        b->shows = c.newest->shows;
-    } else {
-        std::memcpy(b->data, c.picture.data(), bytes);
-        b->shows = c.figures;
-    }
+    std::memcpy(pixels(c, *b), c.newest ? pixels(c, *c.newest) : c.picture.data(), bytes);
     c.buffers.push_back(std::move(b));
     return c.buffers.back().get();
 }
@@ -158,10 +177,11 @@ void showCompanion(Client& c) {
     xdg_toplevel* top = xdg_surface_get_toplevel(xs);
     xdg_toplevel_add_listener(top, &toplevelListener, &c);
     xdg_toplevel_set_title(top, "wayland-floor-baseline 2");
+    wl_surface_set_buffer_scale(surface, Scale);
     wl_surface_commit(surface);
     while (!configured && wl_display_dispatch(c.display) >= 0) {
     }
-    const std::size_t bytes = std::size_t(Width) * Height * 4;
+    const std::size_t bytes = bufferBytes();
     const int fd = memfd_create("floor-companion", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, off_t(bytes)) < 0)
         std::exit(1);
@@ -179,17 +199,40 @@ void showCompanion(Client& c) {
     wl_surface_commit(surface);
 }
 
-Buffer* freeBuffer(Client& c) {
-    for (;;) {
+Buffer* findFree(Client& c) {
+    for (const auto& b : c.buffers)
+        if (!b->busy)
+            return b.get();
+    return nullptr;
+}
+
+// Reads what the compositor has sent without waiting.
+void readArrived(Client& c) {
+    while (wl_display_prepare_read(c.display) != 0)
         wl_display_dispatch_pending(c.display);
-        for (const auto& b : c.buffers)
-            if (!b->busy)
-                return b.get();
-        const std::size_t bytes = std::size_t(Width) * Height * 4;
-        if (c.buffers.size() < 2 || (c.buffers.size() + 1) * bytes <= MaxBufferBytes)
-            return makeBuffer(c);
+    pollfd p{wl_display_get_fd(c.display), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
+        wl_display_read_events(c.display);
+    else
+        wl_display_cancel_read(c.display);
+    wl_display_dispatch_pending(c.display);
+}
+
+// A buffer the compositor does not hold: one known free, else one whose
+// release has arrived, else a new one within the bound, else the next release.
+Buffer* freeBuffer(Client& c) {
+    if (Buffer* b = findFree(c))
+        return b;
+    readArrived(c);
+    if (Buffer* b = findFree(c))
+        return b;
+    if (c.buffers.size() < 2 || c.poolBytes + bufferBytes() <= MaxBufferBytes)
+        return makeBuffer(c);
+    for (;;) {
         if (wl_display_dispatch(c.display) < 0)
             std::exit(1);
+        if (Buffer* b = findFree(c))
+            return b;
     }
 }
 
@@ -200,20 +243,20 @@ void commit(Client& c, Rect figure) {
     figure.x1 = std::min(figure.x1, Width);
     figure.y1 = std::min(figure.y1, Height);
     Buffer* b = freeBuffer(c);
-    Rect copy = figure;
-    for (std::uint64_t n = b->shows + 1; n <= c.figures; ++n)
-        copy = copy.united(c.history[n % c.history.size()]);
+    const Rect copy = figure.united(b->missed);
+    std::uint32_t* to = pixels(c, *b);
     for (int y = copy.y0; y < copy.y1; ++y) {
         const std::size_t at = std::size_t(y) * Width + std::size_t(copy.x0);
-        std::memcpy(b->data + at, c.picture.data() + at, std::size_t(copy.x1 - copy.x0) * 4);
+        std::memcpy(to + at, c.picture.data() + at, std::size_t(copy.x1 - copy.x0) * 4);
     }
-    ++c.figures;
-    c.history[c.figures % c.history.size()] = figure;
-    b->shows = c.figures;
+    for (const auto& other : c.buffers)
+        other->missed = other->missed.united(figure);
+    b->missed = Rect{};
     b->busy = true;
     c.newest = b;
     wl_surface_attach(c.surface, b->buffer, 0, 0);
-    wl_surface_damage_buffer(c.surface, copy.x0, copy.y0, copy.x1 - copy.x0, copy.y1 - copy.y0);
+    wl_surface_damage_buffer(c.surface, figure.x0, figure.y0, figure.x1 - figure.x0,
+                             figure.y1 - figure.y0);
     wl_surface_commit(c.surface);
     wl_display_flush(c.display);
     if (c.confirmed && c.policy.sent(Clock::now())) {
@@ -223,13 +266,18 @@ void commit(Client& c, Rect figure) {
     }
 }
 
-// A ring of radius 10 and width 2 about (cx, cy), as the ball's circle.
+// A ring of radius 10 and width 2 (logical pixels) about (cx, cy), as the
+// ball's circle.
 Rect circle(Client& c, double cx, double cy, std::uint32_t colour) {
-    const Rect r{int(cx) - 12, int(cy) - 12, int(cx) + 13, int(cy) + 13};
+    const int s = Scale;
+    cx *= s;
+    cy *= s;
+    const Rect r{int(cx) - 12 * s, int(cy) - 12 * s, int(cx) + 13 * s, int(cy) + 13 * s};
+    const double inner = 9.0 * s, outer = 11.0 * s;
     for (int y = std::max(r.y0, 0); y < std::min(r.y1, Height); ++y)
         for (int x = std::max(r.x0, 0); x < std::min(r.x1, Width); ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d2 = dx * dx + dy * dy;
-            if (d2 >= 9 * 9 && d2 <= 11 * 11)
+            if (d2 >= inner * inner && d2 <= outer * outer)
                 c.picture[std::size_t(y) * Width + std::size_t(x)] = colour;
         }
     return r;
@@ -256,9 +304,9 @@ void sweep(Client& c) {
     const auto t0 = Clock::now();
     for (int i = 1; i <= 4995; ++i) {
         const int x = (i * 2 + 15) / 30; // i / 15 rounded
-        const Rect r{x - 1, 0, x + 1, Height};
+        const Rect r{(x - 1) * Scale, 0, (x + 1) * Scale, Height};
         for (int y = 0; y < Height; ++y)
-            for (int px = std::max(r.x0, 0); px < r.x1; ++px)
+            for (int px = std::max(r.x0, 0); px < std::min(r.x1, Width); ++px)
                 c.picture[std::size_t(y) * Width + std::size_t(px)] = Background;
         commit(c, r);
     }
@@ -270,11 +318,19 @@ void sweep(Client& c) {
 int main(int argc, char** argv) {
     const bool isBall = argc > 1 && std::strcmp(argv[1], "ball") == 0;
     if (!isBall && !(argc > 1 && std::strcmp(argv[1], "sweep") == 0)) {
-        std::fprintf(stderr, "usage: wayland-floor-baseline sweep|ball [confirmed]\n");
+        std::fprintf(stderr, "usage: wayland-floor-baseline sweep|ball [scale N] [unconfirmed]\n");
         return 2;
     }
     Client c;
-    c.confirmed = argc > 2 && std::strcmp(argv[2], "confirmed") == 0;
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "unconfirmed") == 0)
+            c.confirmed = false;
+        else if (std::strcmp(argv[i], "scale") == 0 && i + 1 < argc)
+            Scale = std::clamp(std::atoi(argv[++i]), 1, 8);
+    }
+    Width = LogicalWidth * Scale;
+    Height = LogicalHeight * Scale;
+    c.picture.assign(std::size_t(Width) * Height, Background);
     c.display = wl_display_connect(nullptr);
     if (!c.display) {
         std::fprintf(stderr, "wayland-floor-baseline: no compositor\n");
@@ -294,6 +350,7 @@ int main(int argc, char** argv) {
     xdg_toplevel* top = xdg_surface_get_toplevel(xs);
     xdg_toplevel_add_listener(top, &toplevelListener, &c);
     xdg_toplevel_set_title(top, "wayland-floor-baseline");
+    wl_surface_set_buffer_scale(c.surface, Scale);
     wl_surface_commit(c.surface);
     while (!c.configured && wl_display_dispatch(c.display) >= 0) {
     }
