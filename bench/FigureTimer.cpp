@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     const double waitsBefore = ball ? waits(form1Object) : 0;
     auto* target =
         form1->findChild<QPushButton*>(QString::fromLatin1(ball ? "Command4" : "Command3"));
-    auto* then = circles && form2 ? form2->findChild<QPushButton*>(QStringLiteral("Command2"))
-                                  : nullptr;
+    auto* then =
+        circles && form2 ? form2->findChild<QPushButton*>(QStringLiteral("Command2")) : nullptr;
     if (circles && !then) {
         std::fprintf(stderr, "linecircle-figure-timer: Form2's circles are not there\n");
         return 1;
