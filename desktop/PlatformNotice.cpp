@@ -1,10 +1,9 @@
 #include "PlatformNotice.h"
 
 #include "core/MessageText.h"
+#include "desktop/Translations.h"
 
 #include <QGuiApplication>
-
-#include <cstdio>
 
 namespace lc {
 
@@ -18,11 +17,9 @@ void noteUnseenPlatform() {
     if (!unseenPlatform())
         return;
     const QString name = QGuiApplication::platformName();
-    std::fprintf(stderr,
-                 "linecircle: the platform %s shows no window to anyone; the program runs all "
-                 "the same until it is ended\n",
-                 quotedForMessage(name.toStdString()).c_str());
-    std::fflush(stderr);
+    printLine(translated("Messages", "linecircle: the platform %1 shows no window to anyone; the "
+                                     "program runs all the same until it is ended")
+                  .arg(QString::fromStdString(quotedForMessage(name.toStdString()))));
 }
 
 } // namespace lc

@@ -1,6 +1,7 @@
 #include "ScreenScale.h"
 
 #include "core/MessageText.h"
+#include "desktop/Translations.h"
 #include "runtime/ProjectDescription.h"
 #include "surface/TwipMapping.h"
 
@@ -8,9 +9,18 @@
 #include <QScreen>
 
 #include <cmath>
-#include <cstdio>
 
 namespace lc {
+
+namespace {
+// As printf's %g (precision digits) and %.0f write them, in any language.
+QString number(double x, int precision = 6) {
+    return QString::number(x, 'g', precision);
+}
+QString whole(double x) {
+    return QString::number(x, 'f', 0);
+}
+} // namespace
 
 bool scaleFactorUsable() {
     if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
@@ -20,10 +30,9 @@ bool scaleFactorUsable() {
     const double factor = text.toDouble(&number);
     if (!number || (std::isfinite(factor) && factor > 0))
         return true;
-    std::fprintf(stderr,
-                 "linecircle: the scale QT_SCALE_FACTOR=%s is not a finite number above 0; no "
-                 "window can be shown at it\n",
-                 quotedForMessage(text.toStdString()).c_str());
+    printLine(translated("Messages", "linecircle: the scale QT_SCALE_FACTOR=%1 is not a finite "
+                                     "number above 0; no window can be shown at it")
+                  .arg(QString::fromStdString(quotedForMessage(text.toStdString()))));
     return false;
 }
 
@@ -39,21 +48,24 @@ bool screenCanShow(const ProjectDescription& project) {
         // X server refuses a window of none.
         const QSizeF native = QSizeF(logical) * dpr;
         if (!(native.width() >= 0.5 && native.height() >= 0.5)) {
-            std::fprintf(stderr,
-                         "linecircle: the screen's scale (%g dots per inch, device pixel ratio %g) "
-                         "makes a window %.3g x %.3g pixels, less than one pixel a side\n",
-                         dpi, dpr, native.width(), native.height());
+            printLine(translated("Messages",
+                                 "linecircle: the screen's scale (%1 dots per inch, device pixel "
+                                 "ratio %2) makes a window %3 x %4 pixels, less than one pixel a "
+                                 "side")
+                          .arg(number(dpi), number(dpr), number(native.width(), 3),
+                               number(native.height(), 3)));
             return false;
         }
         const QSizeF device = TwipMapping::deviceSize(logical, dpr);
         if (TwipMapping::showable(device))
             continue;
-        std::fprintf(stderr,
-                     "linecircle: the screen's scale (%g dots per inch, device pixel ratio %g) "
-                     "makes a window %.0f x %.0f pixels, more than can be shown (%d a side, "
-                     "%.0f in all)\n",
-                     dpi, dpr, device.width(), device.height(), TwipMapping::MaxDeviceSide,
-                     TwipMapping::MaxWindowPixels);
+        printLine(translated("Messages",
+                             "linecircle: the screen's scale (%1 dots per inch, device pixel ratio "
+                             "%2) makes a window %3 x %4 pixels, more than can be shown (%5 a "
+                             "side, %6 in all)")
+                      .arg(number(dpi), number(dpr), whole(device.width()), whole(device.height()),
+                           QString::number(TwipMapping::MaxDeviceSide),
+                           whole(TwipMapping::MaxWindowPixels)));
         return false;
     }
     return true;

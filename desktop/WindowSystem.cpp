@@ -20,7 +20,8 @@ namespace lc::WindowSystem {
 
 std::optional<int> checkX11Display(const std::optional<std::string>& display,
                                    std::chrono::milliseconds bound) {
-    setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString());
+    setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString(),
+                      translated("Messages", "(DISPLAY is not set)").toLocal8Bit().toStdString());
     switch (X11DisplayProbe::probe(display.value_or(""), bound)) {
     case X11DisplayProbe::Result::Usable:
         return std::nullopt;

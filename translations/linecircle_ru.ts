@@ -88,6 +88,26 @@
         <source>linecircle: the colour depth of the X display %1 is not supported (true colour of 15 bits or more is needed)</source>
         <translation>linecircle: глубина цвета X-дисплея %1 не поддерживается (нужен режим true colour с глубиной не менее 15 бит)</translation>
     </message>
+    <message>
+        <source>linecircle: the platform %1 shows no window to anyone; the program runs all the same until it is ended</source>
+        <translation>linecircle: платформа %1 никому не показывает окон; программа всё равно работает, пока её не завершат</translation>
+    </message>
+    <message>
+        <source>linecircle: the scale QT_SCALE_FACTOR=%1 is not a finite number above 0; no window can be shown at it</source>
+        <translation>linecircle: масштаб QT_SCALE_FACTOR=%1 не является конечным числом больше 0; окно в таком масштабе показать нельзя</translation>
+    </message>
+    <message>
+        <source>linecircle: the screen&apos;s scale (%1 dots per inch, device pixel ratio %2) makes a window %3 x %4 pixels, less than one pixel a side</source>
+        <translation>linecircle: при масштабе экрана (%1 точек на дюйм, отношение пикселей устройства %2) окно выходит размером %3 x %4 пикселей, меньше одного пикселя по стороне</translation>
+    </message>
+    <message>
+        <source>linecircle: the screen&apos;s scale (%1 dots per inch, device pixel ratio %2) makes a window %3 x %4 pixels, more than can be shown (%5 a side, %6 in all)</source>
+        <translation>linecircle: при масштабе экрана (%1 точек на дюйм, отношение пикселей устройства %2) окно выходит размером %3 x %4 пикселей, больше, чем можно показать (%5 по стороне, %6 всего)</translation>
+    </message>
+    <message>
+        <source>(DISPLAY is not set)</source>
+        <translation>(переменная DISPLAY не задана)</translation>
+    </message>
 </context>
 <context>
     <name>RuntimeError</name>

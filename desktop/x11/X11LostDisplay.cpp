@@ -18,9 +18,9 @@ std::string& displayName() {
 }
 } // namespace
 
-void setX11DisplayName(const std::string& name) {
+void setX11DisplayName(const std::string& name, const std::string& unsetText) {
     // Kept as shown: the name comes from the environment or the command line.
-    displayName() = name.empty() ? "(DISPLAY is not set)" : quotedForMessage(name);
+    displayName() = name.empty() ? unsetText : quotedForMessage(name);
 }
 
 const char* x11DisplayName() {

@@ -4,9 +4,10 @@
 
 namespace lc {
 
-// The X display the program uses (empty: $DISPLAY unset); messages name it
-// quoted, escaped and cut short.
-void setX11DisplayName(const std::string& name);
+// The X display the program uses; messages name it quoted, escaped and cut
+// short, or by unsetText (in the user's language) where it is empty ($DISPLAY
+// unset).
+void setX11DisplayName(const std::string& name, const std::string& unsetText);
 const char* x11DisplayName();
 
 // The X server went away: nothing can be shown or clicked any more. Says so on

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A platform that shows no window to anyone (offscreen, minimal): the program
-# says so in one line at start and runs all the same. Started with standard
-# input, output and error closed, it has each of them open on /dev/null, so
+# says so in one line at start, in the user's language, and runs all the same.
+# Started with standard input, output and error closed, it has each of them open on /dev/null, so
 # that nothing it opens takes their numbers.
 # Usage: unseen-platform.sh PROGRAM
 set -u
@@ -26,6 +26,13 @@ for platform in offscreen minimal; do
     [ "$(cat "$tmp/err")" = "$expected" ] || fail "$platform: stderr was: $(cat "$tmp/err")"
     [ "$(wc -l <"$tmp/err")" = 1 ] || fail "$platform: not one line"
 done
+
+# In the user's language, as every other line.
+env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ru_RU.UTF-8 \
+    XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen \
+    timeout -s TERM 2 "$program" >/dev/null 2>"$tmp/err"
+expected="linecircle: платформа 'offscreen' никому не показывает окон; программа всё равно работает, пока её не завершат"
+[ "$(cat "$tmp/err")" = "$expected" ] || fail "offscreen in Russian: stderr was: $(cat "$tmp/err")"
 
 env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen \
     "$program" <&- >&- 2>&- &

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -190,6 +193,9 @@ struct LineCase {
     const char* name;
     const char* lang;
     const char* line;
+    const char* scale = nullptr;                      // QT_SCALE_FACTOR
+    enum { Vacant, Private, Unset } display = Vacant; // a display nobody serves, ours, none
+    std::vector<std::string> args = {};
     friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -197,13 +203,20 @@ class NoDisplayMessage : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(NoDisplayMessage, SpeaksTheUsersLanguage) {
     const LineCase& c = GetParam();
-    ProgramProcess program(LINECIRCLE_PATH, {},
-                           {{"DISPLAY", ":59999"},
-                            {"LANG", c.lang},
-                            {"LC_ALL", std::nullopt},
-                            {"LC_MESSAGES", std::nullopt},
-                            {"LANGUAGE", std::nullopt},
-                            {"QT_QPA_PLATFORM", std::nullopt}});
+    std::optional<std::string> display = ":59999";
+    if (c.display == LineCase::Private)
+        display = std::getenv("DISPLAY");
+    if (c.display == LineCase::Unset)
+        display = std::nullopt;
+    ProgramProcess program(
+        LINECIRCLE_PATH, c.args,
+        {{"DISPLAY", display},
+         {"LANG", c.lang},
+         {"LC_ALL", std::nullopt},
+         {"LC_MESSAGES", std::nullopt},
+         {"LANGUAGE", std::nullopt},
+         {"QT_QPA_PLATFORM", std::nullopt},
+         {"QT_SCALE_FACTOR", c.scale ? std::optional<std::string>(c.scale) : std::nullopt}});
     const auto end = program.waitForExit(10s);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->status, 2);
@@ -212,10 +225,37 @@ TEST_P(NoDisplayMessage, SpeaksTheUsersLanguage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, NoDisplayMessage,
-    ::testing::Values(LineCase{"English", "C.UTF-8",
-                               "linecircle: cannot connect to the X display ':59999'\n"},
-                      LineCase{"Russian", "ru_RU.UTF-8",
-                               "linecircle: не удаётся подключиться к X-дисплею ':59999'\n"}),
+    ::testing::Values(
+        LineCase{"English", "C.UTF-8", "linecircle: cannot connect to the X display ':59999'\n"},
+        LineCase{"Russian", "ru_RU.UTF-8",
+                 "linecircle: не удаётся подключиться к X-дисплею ':59999'\n"},
+        // Refused before the toolkit starts, and once the screen is known.
+        LineCase{.name = "RussianScaleNotANumberAboveZero",
+                 .lang = "ru_RU.UTF-8",
+                 .line = "linecircle: масштаб QT_SCALE_FACTOR='0' не является конечным числом "
+                         "больше 0; окно в таком масштабе показать нельзя\n",
+                 .scale = "0"},
+        LineCase{.name = "RussianScaleTooLarge",
+                 .lang = "ru_RU.UTF-8",
+                 .line = "linecircle: при масштабе экрана (96 точек на дюйм, отношение пикселей "
+                         "устройства 1e+09) окно выходит размером 333000000000 x 258000000000 "
+                         "пикселей, больше, чем можно показать (32767 по стороне, 268435456 "
+                         "всего)\n",
+                 .scale = "1e9",
+                 .display = LineCase::Private},
+        LineCase{.name = "RussianScaleTooSmall",
+                 .lang = "ru_RU.UTF-8",
+                 .line = "linecircle: при масштабе экрана (96 точек на дюйм, отношение пикселей "
+                         "устройства 0.001) окно выходит размером 0.333 x 0.258 пикселей, меньше "
+                         "одного пикселя по стороне\n",
+                 .scale = "0.001",
+                 .display = LineCase::Private},
+        LineCase{.name = "RussianDisplayUnset",
+                 .lang = "ru_RU.UTF-8",
+                 .line = "linecircle: не удаётся подключиться к X-дисплею (переменная DISPLAY не "
+                         "задана)\n",
+                 .display = LineCase::Unset,
+                 .args = {"-platform", "xcb"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
