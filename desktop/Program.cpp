@@ -4,6 +4,7 @@
 #include "desktop/DesktopBackend.h"
 #include "desktop/PlatformNotice.h"
 #include "desktop/ProgramState.h"
+#include "desktop/ResourceLimits.h"
 #include "desktop/ScreenScale.h"
 #include "desktop/ToolkitMessages.h"
 #include "desktop/Translations.h"
@@ -33,6 +34,8 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     // A write to a display server that has gone raises SIGPIPE, which would end
     // the program by a signal before the lost connection is noticed and reported.
     std::signal(SIGPIPE, SIG_IGN);
+    if (!enoughOpenFiles() || !threadsCanStart())
+        return ExitNoDisplay;
     if (!scaleFactorUsable())
         return ExitNoDisplay;
     std::optional<std::string> platform = chosenPlatform(argc, argv);

@@ -20,9 +20,8 @@ struct HeldMessage {
 // What the start-up pieces share for the program's whole life: set once by
 // runProgram, read by the message watch, which the toolkit may call anywhere.
 struct ProgramState {
-    std::string platform;                      // the platform the toolkit loads
-    QtMessageHandler toolkitHandler = nullptr; // the handler ours replaced
-    bool platformStarting = false;             // messages are held, a fatal one is ours
+    std::string platform;          // the platform the toolkit loads
+    bool platformStarting = false; // messages are held, a fatal one is ours
     std::vector<HeldMessage> held;
 };
 

@@ -1,23 +1,31 @@
 #include "ToolkitMessages.h"
 
+#include "core/BoundedWrite.h"
 #include "core/MessageText.h"
 #include "desktop/LostCompositor.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/ProgramState.h"
+#include "desktop/ResourceLimits.h"
 #include "desktop/Translations.h"
 #include "desktop/WindowSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace lc {
 
 namespace {
+// A warning passed on while the program runs waits this long for room on
+// stderr at most: a pipe that nobody reads must not hold the program up.
+constexpr std::chrono::milliseconds PassedWait(100);
+
+// Written here rather than by the toolkit's own handler, which would wait on
+// a full pipe without end.
 void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (programState().toolkitHandler)
-        programState().toolkitHandler(type, context, text);
-    else
-        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    writeBounded(STDERR_FILENO,
+                 qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n',
+                 PassedWait);
 }
 
 // The toolkit ends the process with status 1 when its X or Wayland connection
@@ -30,6 +38,10 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
         type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
     const bool compositorGone =
         type == QtWarningMsg && text.startsWith(QLatin1String("The Wayland connection "));
+    // The toolkit's threads read the display's events and the accessibility
+    // bus; without one it waits for ever.
+    if (text.startsWith(QLatin1String("QThread::start: ")))
+        endOnRefusedThread(text);
     if (state.platformStarting) {
         if (broke || compositorGone || type == QtFatalMsg)
             endOnFailedStart();
@@ -47,7 +59,7 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
 
 void watchToolkitMessages() {
     programState().platformStarting = true;
-    programState().toolkitHandler = qInstallMessageHandler(watch);
+    qInstallMessageHandler(watch);
 }
 
 void releaseHeldMessages() {

@@ -1,5 +1,7 @@
 #include "Translations.h"
 
+#include "core/BoundedWrite.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,8 +29,7 @@ QString translated(const char* context, const char* text) {
 }
 
 void printLine(const QString& line) {
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    writeStderrLine(line.toLocal8Bit().toStdString());
 }
 
 void installTranslations() {

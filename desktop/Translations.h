@@ -9,7 +9,8 @@ namespace lc {
 // Russian where it is Russian, else English, the texts in the code. Usable
 // before the toolkit starts, for the lines printed while it cannot.
 QString translated(const char* context, const char* text);
-// One line on stderr, in the locale's encoding.
+// One line on stderr, in the locale's encoding, waiting at most a second for
+// room: most are the last line of an ending.
 void printLine(const QString& line);
 // Once the toolkit has started: QObject::tr and QCoreApplication::translate
 // find the same translations.

@@ -335,7 +335,8 @@ std::string helpText(const ProjectDescription& project) {
            "short while it stays unambiguous (--st); -- ends the options.\n"
            "\n"
            "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
-           "3 output could not be written (stdout, DIR or a picture).\n";
+           "3 output could not be written (stdout, DIR or a picture), 4 too few open\n"
+           "files allowed (ulimit -n).\n";
 }
 
 std::string versionLine() {

@@ -21,6 +21,7 @@ namespace lc::trace {
 enum TraceExit : int {
     ExitBadArguments = 2,
     ExitOutputFailed = 3, // stdout or a picture could not be written
+    ExitTooFewFiles = 4,  // the limit of open files is too low for the tool to start
 };
 
 // One activation of a button, as named on the command line (Form1.Command4).

@@ -10,8 +10,10 @@
 #include "tools/PngExport.h"
 #include "tools/StateFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <new>
 #include <ostream>
 #include <system_error>
 
@@ -42,18 +44,48 @@ int reportOutputFailed(std::ostream& err, int error) {
 
 } // namespace
 
+namespace {
+// A window's picture in pixels, as the headless backend makes it (before any cut).
+QSizeF pictureSize(const TraceOptions& options, const FormDescription& d,
+                   const TwipMapping& mapping) {
+    const auto given = options.clientTwips.find(d.name);
+    const QSizeF twips = given != options.clientTwips.end()
+                             ? given->second
+                             : HeadlessBackend::designedClientTwips(d, mapping);
+    return QSizeF(std::ceil(std::max(0.0, mapping.lengthToDevice(twips.width()))),
+                  std::ceil(std::max(0.0, mapping.lengthToDevice(twips.height()))));
+}
+
+std::string mebibytes(QSizeF pixels) {
+    return std::to_string(std::lround(std::ceil(pixels.width() * pixels.height() * 4 / (1 << 20))));
+}
+
+// A picture the system would not give memory for: said before anything runs,
+// with the system's reason, rather than as an empty picture at the end.
+std::optional<std::string> unallocatedPicture(const TraceOptions& options,
+                                              const HeadlessBackend& backend,
+                                              const TwipMapping& mapping) {
+    for (const FormDescription& d : Project().forms) {
+        const auto view = backend.window(d.name);
+        const QSizeF size = pictureSize(options, d, mapping);
+        if (!view || !view->surface->pixels().isNull() || size.isEmpty())
+            continue;
+        return "cannot make " + std::string(d.name) + "'s picture of " +
+               std::to_string(long(size.width())) + " x " + std::to_string(long(size.height())) +
+               " pixels (" + mebibytes(size) + " MiB): " + std::generic_category().message(ENOMEM);
+    }
+    return std::nullopt;
+}
+} // namespace
+
 std::optional<std::string> pictureSizeError(const TraceOptions& options) {
     if (!options.pngDir)
         return std::nullopt;
     const TwipMapping mapping = HeadlessBackend::Options{}.mapping;
     constexpr int Side = HeadlessBackend::MaxImageSide;
     for (const FormDescription& d : Project().forms) {
-        const auto given = options.clientTwips.find(d.name);
-        const QSizeF twips = given != options.clientTwips.end()
-                                 ? given->second
-                                 : HeadlessBackend::designedClientTwips(d, mapping);
-        const double w = std::ceil(mapping.lengthToDevice(twips.width()));
-        const double h = std::ceil(mapping.lengthToDevice(twips.height()));
+        const QSizeF size = pictureSize(options, d, mapping);
+        const double w = size.width(), h = size.height();
         if (w <= Side && h <= Side)
             continue;
         return "--png: " + std::string(d.name) + "'s picture would be " + std::to_string(long(w)) +
@@ -106,6 +138,11 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
     Runtime runtime(project, backend, options.failAt);
     try {
         runtime.startUp();
+        if (pngDir)
+            if (const auto error = unallocatedPicture(options, backend, mapping)) {
+                err << "linecircle-trace: " << *error << '\n' << std::flush;
+                return ExitOutputFailed;
+            }
         for (const TraceClick& click : options.clicks) {
             if (runtime.ended())
                 break;
@@ -130,8 +167,18 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
             if (!view)
                 continue;
             std::string error;
-            if (!writePng(clientAreaWithButtons(d, view->surface->image(), mapping), *pngDir,
-                          d.name, error)) {
+            // The buttons are drawn on a copy, and the encoding needs memory too.
+            bool written = false;
+            try {
+                const QImage picture = clientAreaWithButtons(d, view->surface->image(), mapping);
+                if (picture.isNull() && !view->surface->pixels().isNull())
+                    throw std::bad_alloc();
+                written = writePng(picture, *pngDir, d.name, error);
+            } catch (const std::bad_alloc&) {
+                error = "cannot write " + std::string(d.name) +
+                        ".png: " + std::generic_category().message(ENOMEM);
+            }
+            if (!written) {
                 err << "linecircle-trace: " << error << '\n' << std::flush;
                 return ExitOutputFailed;
             }

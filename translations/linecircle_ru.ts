@@ -61,6 +61,18 @@
         <translation>linecircle: X-дисплей %1 отказал во время запуска программы</translation>
     </message>
     <message>
+        <source>linecircle: %1: the limit of open files (ulimit -n) is %2, the program needs %3</source>
+        <translation>linecircle: %1: предел открытых файлов (ulimit -n) равен %2, программе нужно %3</translation>
+    </message>
+    <message>
+        <source>linecircle: cannot start a thread: %1%2</source>
+        <translation>linecircle: не удаётся запустить поток: %1%2</translation>
+    </message>
+    <message>
+        <source> (the address space is limited to %1 KiB: ulimit -v)</source>
+        <translation> (адресное пространство ограничено %1 КиБ: ulimit -v)</translation>
+    </message>
+    <message>
         <source>linecircle: the platform %1 could not start</source>
         <translation>linecircle: не удалось запустить платформу %1</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "X11LostDisplay.h"
 
+#include "core/BoundedWrite.h"
 #include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 
@@ -33,8 +34,7 @@ void endOnLostX11Display() {
     const QString line = QCoreApplication::translate(
                              "Messages", "linecircle: lost the connection to the X display %1")
                              .arg(QString::fromLocal8Bit(x11DisplayName()));
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    writeStderrLine(line.toLocal8Bit().toStdString());
     // No unwinding and no destructors: the toolkit's would talk to the dead server.
     std::_Exit(ExitLostDisplay);
 }

@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "usage: linecircle-trace [--form1 WxH] [--form2 WxH] [--state] "
                     "[--png DIR] [--fail-at N] CLICK...\n",
-                    "3 output could not be written (stdout, DIR or a picture).",
+                    "files allowed (ulimit -n).",
                     nullptr},
         CommandCase{{"--version"},
                     0,
