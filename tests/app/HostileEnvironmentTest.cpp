@@ -1,0 +1,341 @@
+// The built program and the trace tool as a hostile user starts them: under
+// the limits any shell gives (ulimit), with stderr a pipe that nobody reads,
+// in odd environments. One row a case: each ends with its documented status,
+// in time, with exactly one line on stderr that holds no control byte, and
+// leaves no file behind.
+#include "tests/desktop/support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace lc::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+enum class Program { Linecircle, Trace };
+
+// Where DISPLAY points.
+enum class Display {
+    Private, // this test program's Xvfb
+    Absent,  // a display number no server has
+    Lost,    // an Xvfb of the row's own, stopped once the program has started on it
+};
+
+// What stderr is.
+enum class Stderr {
+    File,     // a file, read afterwards
+    FullPipe, // a pipe filled to the brim whose reader never reads
+};
+
+// A file made in the run's folder before the run, expected unchanged after it.
+struct Kept {
+    std::string path; // relative to the run's folder
+    std::string bytes;
+};
+
+struct Row {
+    std::string name;
+    Program program = Program::Linecircle;
+    std::vector<std::string> args;
+    std::map<std::string, std::optional<std::string>> env; // nullopt: unset
+    std::vector<std::pair<int, rlim_t>> limits;            // setrlimit, soft and hard
+    Display display = Display::Private;
+    Stderr err = Stderr::File;
+    std::vector<Kept> kept;
+    int status = 0;
+    std::string says;                                           // what the one line holds
+    std::chrono::milliseconds within = std::chrono::seconds(5); // from start to end
+};
+
+// A failing row is named, not dumped as bytes.
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
+
+constexpr rlim_t KiB = 1024;
+
+std::vector<Row> rows() {
+    const std::string dir = "out";
+    return {
+        {.name = "TraceUnderFileSizeLimit",
+         .program = Program::Trace,
+         .args = {"--png", dir, "--form1", "30000x30000", "Form1.Command1"},
+         .limits = {{RLIMIT_FSIZE, 1 * KiB}},
+         .kept = {{"out/Form1.png", "the old picture"}},
+         .status = 3,
+         .says = "linecircle-trace: cannot write Form1.png in 'out': File too large"},
+        {.name = "TraceWithoutMemoryForItsPicture",
+         .program = Program::Trace,
+         .args = {"--png", dir, "--form1", "61440x61440", "Form1.Command1"},
+         .limits = {{RLIMIT_AS, 200000 * KiB}},
+         .kept = {{"out/Form1.png", "the old picture"}},
+         .status = 3,
+         .says = "Cannot allocate memory"},
+        {.name = "TraceWithFourOpenFiles",
+         .program = Program::Trace,
+         .args = {"Form1.Command1"},
+         .limits = {{RLIMIT_NOFILE, 4}},
+         .status = 4,
+         .says = "linecircle-trace: Too many open files: the limit of open files (ulimit -n) is 4"},
+        {.name = "ProgramWithFourOpenFiles",
+         .limits = {{RLIMIT_NOFILE, 4}},
+         .status = 2,
+         .says = "linecircle: Too many open files: the limit of open files (ulimit -n) is 4"},
+        {.name = "ProgramWithTooLittleAddressSpace",
+         .limits = {{RLIMIT_AS, 100000 * KiB}},
+         .status = 2,
+         .says = "linecircle: cannot start a thread: Resource temporarily unavailable (the "
+                 "address space is limited to 100000 KiB: ulimit -v)",
+         .within = 2s},
+        {.name = "TraceBadArgumentWithStderrFull",
+         .program = Program::Trace,
+         .args = {"--no-such-option"},
+         .err = Stderr::FullPipe,
+         .status = 2},
+        {.name = "TraceRunTimeErrorWithStderrFull",
+         .program = Program::Trace,
+         .args = {"--fail-at", "3", "Form1.Command1"},
+         .err = Stderr::FullPipe,
+         .status = 1},
+        {.name = "TraceUnwritableFolderWithStderrFull",
+         .program = Program::Trace,
+         .args = {"--png", "/proc/no-such-folder", "Form1.Command1"},
+         .err = Stderr::FullPipe,
+         .status = 3},
+        {.name = "ProgramWithNoServerAndStderrFull",
+         .display = Display::Absent,
+         .err = Stderr::FullPipe,
+         .status = 2},
+        {.name = "ProgramOnLostDisplayWithStderrFull",
+         .display = Display::Lost,
+         .err = Stderr::FullPipe,
+         .status = 3},
+    };
+}
+
+[[maybe_unused]] bool limitsAddressSpace(const Row& row) {
+    for (const auto& [resource, value] : row.limits)
+        if (resource == RLIMIT_AS)
+            return true;
+    return false;
+}
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> filesUnder(const fs::path& root) {
+    std::set<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        out.insert(fs::relative(entry.path(), root).string());
+    return out;
+}
+
+// A pipe whose write end cannot take one byte more; its read end stays open
+// and unread.
+std::pair<int, int> fullPipe() {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {-1, -1};
+    const int flags = ::fcntl(fds[1], F_GETFL);
+    ::fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+    const std::string block(4096, 'x');
+    while (::write(fds[1], block.data(), block.size()) > 0) {
+    }
+    ::fcntl(fds[1], F_SETFL, flags);
+    return {fds[0], fds[1]};
+}
+
+struct End {
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    std::chrono::milliseconds took{};
+};
+
+class HostileEnvironment : public ::testing::TestWithParam<Row> {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/linecircle-hostile-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        root_ = name;
+        fs::create_directories(root_ / "run");
+        fs::create_directories(root_ / "runtime");
+        fs::permissions(root_ / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs the row's command in the run folder; stderr as the row says.
+    End run(const Row& row, const std::string& display, int errFd,
+            const std::function<void(pid_t)>& meanwhile) {
+        std::vector<std::string> argv{row.program == Program::Trace ? LINECIRCLE_TRACE_PATH
+                                                                    : LINECIRCLE_PATH};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        std::map<std::string, std::optional<std::string>> changes = {
+            {"DISPLAY", display},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"QT_QPA_PLATFORM", std::nullopt},
+            {"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+        };
+        for (const auto& [k, v] : row.env)
+            changes[k] = v;
+        std::vector<std::string> envStrings;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (!changes.contains(entry.substr(0, entry.find('='))))
+                envStrings.push_back(entry);
+        }
+        for (const auto& [k, v] : changes)
+            if (v)
+                envStrings.push_back(k + "=" + *v);
+        std::vector<char*> argp, envp;
+        for (std::string& s : argv)
+            argp.push_back(s.data());
+        argp.push_back(nullptr);
+        for (std::string& s : envStrings)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        const std::string folder = (root_ / "run").string();
+
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(errFd, 2);
+            for (int fd = 3; fd < 1024; ++fd)
+                ::close(fd);
+            if (::chdir(folder.c_str()) != 0)
+                ::_exit(126);
+            for (const auto& [resource, value] : row.limits) {
+                const rlimit limit{value, value};
+                if (::setrlimit(resource, &limit) != 0)
+                    ::_exit(126);
+            }
+            ::execve(argp[0], argp.data(), envp.data());
+            ::_exit(127);
+        }
+        End end;
+        if (pid < 0)
+            return end;
+        if (meanwhile)
+            meanwhile(pid);
+        // Each row's own bound, and a little more to see by how much it was missed.
+        const auto deadline = start + row.within + 10s;
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        end.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        end.exited = WIFEXITED(status);
+        end.status = end.exited ? WEXITSTATUS(status) : -1;
+        end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return end;
+    }
+
+    fs::path root_;
+};
+
+TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
+    const Row& row = GetParam();
+#ifdef LC_PROGRAMS_SANITIZED
+    if (limitsAddressSpace(row))
+        GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+#endif
+    for (const Kept& k : row.kept) {
+        fs::create_directories((root_ / "run" / k.path).parent_path());
+        std::ofstream(root_ / "run" / k.path, std::ios::binary) << k.bytes;
+    }
+    const std::set<std::string> before = filesUnder(root_ / "run");
+
+    std::optional<XvfbServer> own;
+    std::string display = PrivateServer() ? PrivateServer()->display() : "";
+    if (row.display == Display::Absent)
+        display = ":" + std::to_string(1000 + ::getpid() % 30000); // nobody serves it
+    if (row.display == Display::Lost) {
+        own.emplace();
+        ASSERT_TRUE(own->running());
+        display = own->display();
+    }
+    std::function<void(pid_t)> meanwhile;
+    if (row.display == Display::Lost)
+        meanwhile = [&own](pid_t) {
+            // Long enough for the windows to be up, on a loaded machine too.
+            std::this_thread::sleep_for(3s);
+            own->stop();
+        };
+
+    End end;
+    std::string err;
+    if (row.err == Stderr::FullPipe) {
+        const auto [readEnd, writeEnd] = fullPipe();
+        ASSERT_GE(readEnd, 0);
+        end = run(row, display, writeEnd, meanwhile);
+        ::close(writeEnd);
+        ::close(readEnd);
+    } else {
+        const fs::path errPath = root_ / "stderr";
+        const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        end = run(row, display, fd, meanwhile);
+        ::close(fd);
+        err = readFile(errPath);
+    }
+
+    const auto bound = row.within + (row.display == Display::Lost ? 3s : 0s);
+    EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << " (or killed as hung)";
+    EXPECT_EQ(end.status, row.status) << "stderr: " << err;
+    EXPECT_LE(end.took, bound) << "took " << end.took.count() << " ms";
+    if (row.err == Stderr::File) {
+        ASSERT_FALSE(err.empty()) << "nothing on stderr";
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "not exactly one line: " << err;
+        for (const unsigned char c : err.substr(0, err.size() - 1))
+            EXPECT_GE(c, 0x20) << "a control byte in: " << err;
+        EXPECT_NE(err.find(row.says), std::string::npos) << "stderr: " << err;
+    }
+    EXPECT_EQ(filesUnder(root_ / "run"), before) << "files made or lost in the run's folder";
+    for (const Kept& k : row.kept)
+        EXPECT_EQ(readFile(root_ / "run" / k.path), k.bytes) << k.path << " changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileEnvironment, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+} // namespace
+} // namespace lc::test
+
+int main(int argc, char** argv) {
+    return lc::test::RunTestsOnPrivateServer(argc, argv, [] { return RUN_ALL_TESTS(); });
+}
