@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <string>
 
 namespace lc {
@@ -39,9 +40,16 @@ bool writeBounded(int fd, std::string_view bytes, std::chrono::milliseconds wait
 }
 
 void writeStderrLine(std::string_view line) {
-    std::string text(line);
-    text.push_back('\n');
-    writeBounded(STDERR_FILENO, text, EndingWait);
+    // At most PIPE_BUF bytes: one write, which a pipe takes whole, never mixed
+    // with another process's lines (ours are far shorter).
+    char text[PIPE_BUF];
+    const int n =
+        std::snprintf(text, sizeof text, "%.*s\n",
+                      int(std::min<std::size_t>(line.size(), sizeof text - 2)), line.data());
+    if (n > 0)
+        writeBounded(STDERR_FILENO,
+                     std::string_view(text, std::min<std::size_t>(std::size_t(n), sizeof text - 1)),
+                     EndingWait);
 }
 
 } // namespace lc
