@@ -2,7 +2,8 @@
 #   LC_STEP strip: strips the installed program LC_INSTALLED (relative to the
 #     prefix), its .comment section included;
 #   LC_STEP debug: installs the debug information of the built program
-#     LC_PROGRAM as lib/debug/.build-id/NN/REST.debug, NNREST its build id.
+#     LC_PROGRAM, its sections compressed, as lib/debug/.build-id/NN/REST.debug,
+#     NNREST its build id.
 set(lc_prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 if(LC_STEP STREQUAL "strip")
     execute_process(COMMAND "${LC_OBJCOPY}" --strip-unneeded --remove-section=.comment
@@ -21,8 +22,9 @@ endif()
 set(lc_dir "${LC_SCRATCH}/${CMAKE_MATCH_1}")
 set(lc_debug "${lc_dir}/${CMAKE_MATCH_2}.debug")
 file(MAKE_DIRECTORY "${lc_dir}")
-execute_process(COMMAND "${LC_OBJCOPY}" --only-keep-debug --remove-section=.comment
-    "${LC_PROGRAM}" "${lc_debug}" RESULT_VARIABLE lc_status)
+# Compressed (zlib), as Debian's dh_strip has them.
+execute_process(COMMAND "${LC_OBJCOPY}" --only-keep-debug --compress-debug-sections
+    --remove-section=.comment "${LC_PROGRAM}" "${lc_debug}" RESULT_VARIABLE lc_status)
 if(NOT lc_status EQUAL 0)
     message(FATAL_ERROR "objcopy could not take the debug information of ${LC_PROGRAM}")
 endif()

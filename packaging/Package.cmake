@@ -16,6 +16,21 @@ if(LC_MAINTAINER STREQUAL LC_MAINTAINER_UNSET)
                    "-DLINECIRCLE_MAINTAINER): the package names none")
 endif()
 
+# Folders 0755 and files 0644 or 0755 whatever the builder's umask. The files'
+# modes are the install rules' own. Folders are asked for 0755, but cmake
+# creates them masked by the umask, and cpack copies the umask's modes into
+# the .deb's own members: PackageModes.cmake, run by cpack, sets both.
+set(LC_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${LC_DIRECTORY_PERMISSIONS})
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${LC_DIRECTORY_PERMISSIONS})
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/PackageStaged.cmake
+    "set(LC_STEP staged)\ninclude(\"${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake\")\n")
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/PackageMade.cmake
+    "set(LC_STEP made)\ninclude(\"${CMAKE_CURRENT_LIST_DIR}/PackageModes.cmake\")\n")
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/PackageStaged.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/packaging/PackageMade.cmake)
+
 set(CPACK_PACKAGE_NAME linecircle)
 set(CPACK_PACKAGE_VENDOR "the linecircle authors")
 set(CPACK_PACKAGE_CONTACT "${LC_MAINTAINER}")

@@ -44,8 +44,8 @@ dpkg-deb -x "$deb" "$out/root"
 check_tree "$out/root/usr"
 
 # The programs are stripped, without the compiler's .comment, and each one's
-# debug information is in the -dbgsym package under its build id, as
-# Debian's debuggers look for it.
+# debug information, compressed, is in the -dbgsym package under its build
+# id, as Debian's debuggers look for it.
 [ "$(dpkg-deb -f "$ddeb" Package)" = linecircle-dbgsym ] || fail "dbgsym package name"
 [ "$(dpkg-deb -f "$ddeb" Depends)" = "linecircle (= $(dpkg-deb -f "$deb" Version))" ] ||
     fail "the dbgsym package does not depend on this very linecircle: $(dpkg-deb -f "$ddeb" Depends)"
@@ -61,6 +61,9 @@ for program in linecircle linecircle-trace; do
     [ -f "$debug" ] || fail "no debug file for $program (build id $id) in the dbgsym package"
     LC_ALL=C readelf -S -W "$debug" | grep -q ' \.debug_info ' ||
         fail "$debug holds no debug information"
+    # Compressed, as Debian's own -dbgsym packages have them (flag C).
+    LC_ALL=C readelf -S -W "$debug" | awk '$2 == ".debug_info" && $0 !~ / [A-Z]*C[A-Z]* / { bad = 1 } END { exit bad }' ||
+        fail "$debug: its debug sections are not compressed"
     [ "$(LC_ALL=C readelf -n "$debug" | sed -n 's/^ *Build ID: //p')" = "$id" ] ||
         fail "$debug is not $program's (build id)"
 done
