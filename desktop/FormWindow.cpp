@@ -15,17 +15,24 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QWindow>
 
 #include <map>
 
 namespace lc {
 
+namespace {
+QSize imageSize(QSize clientPixels, const TwipMapping& mapping) {
+    return TwipMapping::deviceSize(clientPixels, mapping.devicePixelRatio()).toSize();
+}
+} // namespace
+
 FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Color unsetBackColor,
                        const ClickFn& onClick)
     : mapping_(mapping), clientPixels_(mapping.logicalSize(d.clientWidth, d.clientHeight)),
-      surface_(mapping, TwipMapping::deviceSize(clientPixels_, mapping.devicePixelRatio()).toSize(),
-               pensOf(d, unsetBackColor)) {
+      pens_(pensOf(d, unsetBackColor)) {
+    surface_.emplace(mapping_, imageSize(clientPixels_, mapping_), pens_);
     setWindowTitle(QString::fromUtf8(d.caption));
     setFixedSize(clientPixels_);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -34,6 +41,15 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Col
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
+    windowRatio_ = windowHandle()->devicePixelRatio();
+    // The toolkit tells of another screen before it takes up that screen's
+    // ratio: the ratio is read once the event loop runs again.
+    connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+        watchScreen(screen);
+        QMetaObject::invokeMethod(
+            this, [this] { followRatio(); }, Qt::QueuedConnection);
+    });
+    watchScreen(windowHandle()->screen());
     // Destroyed by another client: closed, as if by its close button.
     WindowSystem::watchDestroyed(windowHandle(), this, [this] { close(); });
     for (const QPushButton* b : tabOrder_)
@@ -87,6 +103,48 @@ double FormWindow::clientHeightTwips() const {
     return mapping_.twipsOf(height());
 }
 
+// A screen whose scale changes while the window stays on it: its geometry in
+// logical pixels changes with it.
+void FormWindow::watchScreen(QScreen* screen) {
+    disconnect(screenWatch_);
+    if (screen)
+        screenWatch_ = connect(screen, &QScreen::geometryChanged, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { followRatio(); }, Qt::QueuedConnection);
+        });
+}
+
+Surface& FormWindow::surface() {
+    followRatio();
+    return *surface_;
+}
+
+// As the window system repaints a window: the drawing is gone, background
+// shows, the buttons lie on it again. What was sent at the old ratio is
+// confirmed before its presenter goes; the window's size in logical pixels,
+// and so every twip's place, stays as it was at load.
+void FormWindow::followRatio() {
+    const double ratio = windowHandle()->devicePixelRatio();
+    if (ratio == windowRatio_ || !(ratio > 0))
+        return;
+    windowRatio_ = ratio;
+    if (presenter_) {
+        presenter_->confirm();
+        presenter_.reset();
+    }
+    mapping_ = TwipMapping(mapping_.twipsPerPixel(), ratio).boundedFor(clientPixels_);
+    surface_.emplace(mapping_, imageSize(clientPixels_, mapping_), pens_);
+    buttonsDevice_.clear();
+    for (const QPushButton* b : tabOrder_)
+        buttonsDevice_.push_back(mapping_.toDevice(b->geometry(), TwipMapping::Edges::Nearest));
+    // At once around the buttons, a routine running or not; the toolkit
+    // paints the buttons again when the event loop runs.
+    const QRect image(QPoint(0, 0), surface_->pixels().size());
+    if (presenter().canPresent(*windowHandle()))
+        presenter().present(surface_->pixels(), uncovered(image, buttonsDevice_));
+    update();
+}
+
 Presenter& FormWindow::presenter() {
     if (!presenter_) {
         // Only the figure's own region: a button it misses is not painted again.
@@ -96,7 +154,7 @@ Presenter& FormWindow::presenter() {
                 logical += mapping_.toLogical(r);
             repaint(logical);
         };
-        const QRect image(QPoint(0, 0), surface_.pixels().size());
+        const QRect image(QPoint(0, 0), surface_->pixels().size());
         presenter_ = WindowSystem::presenterFor(windowHandle(), mapping_.devicePixelRatio(),
                                                 uncovered(image, buttonsDevice_), byToolkit);
     }
@@ -109,9 +167,9 @@ void FormWindow::flush(const Figure& figure) {
         return;
     const QRegion visible = uncovered(figure.rect, buttonsDevice_);
     if (figure.solid)
-        presenter().presentFill(surface_.pixels(), visible, *figure.solid);
+        presenter().presentFill(surface_->pixels(), visible, *figure.solid);
     else
-        presenter().present(surface_.pixels(), visible);
+        presenter().present(surface_->pixels(), visible);
 }
 
 void FormWindow::confirm() {
@@ -120,18 +178,23 @@ void FormWindow::confirm() {
 }
 
 void FormWindow::paintEvent(QPaintEvent* event) {
+    // The toolkit repaints a window whose ratio changed; the picture is made
+    // again from the event loop, outside any presenter's call.
+    if (windowHandle()->devicePixelRatio() != windowRatio_)
+        QMetaObject::invokeMethod(
+            this, [this] { followRatio(); }, Qt::QueuedConnection);
     if (presenter_)
         presenter_->toolkitPainted();
     QPainter p(this);
     const double dpr = mapping_.devicePixelRatio();
-    const QImage& image = surface_.image();
+    const QImage& image = surface_->image();
     for (const QRect& r : event->region())
         p.drawImage(QRectF(r), image,
                     QRectF(r.x() * dpr, r.y() * dpr, r.width() * dpr, r.height() * dpr));
     // A button's style leaves its rounded corners to what lies beneath; that
     // must be background, not the drawing, which a button repaint would
     // otherwise bring up there long after a clear swept around the button.
-    const Color bg = surface_.backColor();
+    const Color bg = surface_->backColor();
     const QColor background(bg.red(), bg.green(), bg.blue());
     for (const QPushButton* b : tabOrder_)
         for (const QRect& r : event->region().intersected(b->geometry()))
@@ -167,7 +230,7 @@ bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
             QRegion device;
             for (const QRect& r : exposed)
                 device += mapping_.toDevice(r, TwipMapping::Edges::Outward);
-            surface_.clear(device);
+            surface_->clear(device);
             update(exposed);
         }
     }

@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPushButton;
+class QScreen;
 
 namespace lc {
 
@@ -23,7 +25,10 @@ class Presenter;
 // toolkit's repaint), and confirmed within its bound; whatever the window
 // system exposes again comes back as background. Under its buttons the window
 // shows background only, as a child window would that clips its parent's
-// drawing: the drawing is kept there, never shown.
+// drawing: the drawing is kept there, never shown. When the window's device
+// pixel ratio changes (moved to a screen of another scale), its picture is
+// made again at the new ratio as a repaint by the window system leaves it:
+// background, the buttons on it, and every later figure at the new resolution.
 class FormWindow : public QWidget, public WindowPeer {
 public:
     using ClickFn = std::function<void(const ButtonDescription&)>;
@@ -37,7 +42,9 @@ public:
     void activate() override;
     double clientWidthTwips() const override;
     double clientHeightTwips() const override;
-    Surface& surface() override { return surface_; }
+    // The picture the next figure is drawn on: made again first if the
+    // window's ratio changed since the last figure.
+    Surface& surface() override;
     void flush(const Figure& figure) override;
     void confirm() override;
 
@@ -48,14 +55,21 @@ protected:
 private:
     void addButtons(const FormDescription& description, const ClickFn& onClick);
     Presenter& presenter();
+    // Makes the picture again if the toolkit's ratio for the window is no
+    // longer the one it was made at. Never while a presenter call runs.
+    void followRatio();
+    void watchScreen(QScreen* screen);
 
     TwipMapping mapping_;
     QSize clientPixels_;
-    Surface surface_;
+    Surface::Pens pens_;
+    double windowRatio_ = 1; // the window's ratio when the picture was made
+    std::optional<Surface> surface_;
     std::vector<QPushButton*> tabOrder_;
     std::unique_ptr<Presenter> presenter_; // made at the first expose or figure
     std::vector<QRect> buttonsDevice_;     // what the buttons cover, device pixels
     bool captionsResolved_ = false;        // the buttons have their face (at the first expose)
+    QMetaObject::Connection screenWatch_;  // the window's screen changing its scale
 };
 
 } // namespace lc
