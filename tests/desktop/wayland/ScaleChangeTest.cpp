@@ -101,10 +101,12 @@ protected:
 
     // The ball, ten times over: the activations wait in the queue while each
     // rolls, a second or two in all.
-    void rollBalls() {
+    bool rollBalls() {
         press("Command4", 10);
-        for (auto until = Clock::now() + 5s; Clock::now() < until && !busy();)
-            ;
+        for (auto until = Clock::now() + 5s; Clock::now() < until;)
+            if (busy())
+                return true;
+        return false;
     }
 
     void moveTo(const std::string& output) {
@@ -112,10 +114,11 @@ protected:
     }
 
     // Whether the program keeps a processor busy (the ball's counting waits).
+    // Over a stretch long enough for a loaded machine to give it some time.
     bool busy() {
         const long before = program_->cpuTicks();
-        std::this_thread::sleep_for(50ms);
-        return program_->cpuTicks() > before + 2;
+        std::this_thread::sleep_for(200ms);
+        return program_->cpuTicks() > before;
     }
 
     // Empty once Form1 on that output shows the model's picture at its scale
@@ -165,14 +168,14 @@ TEST_F(ScaleChange, AWindowMovedIdleShowsBackgroundThenDrawsAtTheNewScale) {
 TEST_F(ScaleChange, AWindowMovedWhileTheBallRollsShowsBackgroundThenDrawsAtTheNewScale) {
     press("Command1");
     ASSERT_EQ(waitFor("HEADLESS-1", {"Command1"}, "ball-hatching-at-1"), "");
-    rollBalls();
+    ASSERT_TRUE(rollBalls()) << "the ball did not start";
     moveTo("HEADLESS-2");
     ASSERT_TRUE(busy()) << "the ball ended before the move";
     ASSERT_TRUE(program_->waitUntilQuiet(20s));
     EXPECT_EQ(waitFor("HEADLESS-2", {}, "ball-moved-to-2"), "");
     press("Command7");
     EXPECT_EQ(waitFor("HEADLESS-2", {"Command7"}, "ball-fan-at-2"), "");
-    rollBalls();
+    ASSERT_TRUE(rollBalls()) << "the ball did not start";
     moveTo("HEADLESS-1");
     ASSERT_TRUE(busy()) << "the ball ended before the move";
     ASSERT_TRUE(program_->waitUntilQuiet(20s));
