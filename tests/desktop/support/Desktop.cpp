@@ -138,20 +138,70 @@ std::vector<TopWindow> Desktop::managedWindows() {
     return out;
 }
 
-bool Desktop::windowManagerRunning() {
+bool Desktop::managedAndShown(unsigned long window) {
     Display* d = dpy(display_);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool set =
-        XGetWindowProperty(d, DefaultRootWindow(d),
-                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        count == 1;
-    if (data)
-        XFree(data);
-    return set;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable)
+        return false;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(d, window, &root, &parent, &children, &count))
+        return false;
+    if (children)
+        XFree(children);
+    if (parent != root)
+        return true; // in a frame
+    // A window manager that draws no frames of its own marks the window instead.
+    for (const char* name : {"WM_STATE", "_NET_FRAME_EXTENTS"}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool set =
+            XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 4, False, AnyPropertyType,
+                               &type, &format, &items, &after, &data) == Success &&
+            type != None;
+        if (data)
+            XFree(data);
+        if (set)
+            return true;
+    }
+    return false;
+}
+
+bool Desktop::waitForWindowManager(std::chrono::milliseconds bound) {
+    Display* d = dpy(display_);
+    if (!d)
+        return false;
+    const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+    XStoreName(d, probe, "window manager readiness probe");
+    // Mapped again now and then: a request the manager received before it
+    // handled any is lost, and a new one shows whether it handles them now.
+    // Mapping a window that is already mapped changes nothing.
+    auto lastMap = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    const bool managed = waitFor(
+        [&] {
+            if (std::chrono::steady_clock::now() - lastMap > std::chrono::milliseconds(250)) {
+                XMapWindow(d, probe);
+                XSync(d, False);
+                lastMap = std::chrono::steady_clock::now();
+            }
+            return managedAndShown(probe);
+        },
+        bound);
+    XDestroyWindow(d, probe);
+    XSync(d, False);
+    // Tests count the managed windows: the probe is waited out of the list.
+    waitFor(
+        [&] {
+            for (const TopWindow& w : managedWindows())
+                if (w.id == probe)
+                    return false;
+            return true;
+        },
+        std::chrono::seconds(5));
+    return managed;
 }
 
 std::optional<TopWindow> Desktop::findManaged(const std::string& title) {

@@ -38,8 +38,13 @@ public:
     // program's own windows, inside the manager's frames.
     std::vector<TopWindow> managedWindows();
     std::optional<TopWindow> findManaged(const std::string& title);
-    // A window manager that follows the desktop conventions has started.
-    bool windowManagerRunning();
+    // Waits until a window manager manages new windows, and says whether one
+    // did within the bound. The test is a window of our own, mapped and then
+    // destroyed again: ready once that window is shown and reparented, or
+    // carries _NET_FRAME_EXTENTS or WM_STATE. A property on the root window is
+    // no such sign: openbox announces itself before it handles map requests,
+    // and a window mapped then is never managed.
+    bool waitForWindowManager(std::chrono::milliseconds bound);
     std::optional<TopWindow> find(const std::string& title);
     std::optional<TopWindow> waitForWindow(const std::string& title,
                                            std::chrono::milliseconds bound);
@@ -81,6 +86,8 @@ public:
 
 private:
     std::string titleOf(unsigned long window);
+    // The window is shown and a window manager has taken it in.
+    bool managedAndShown(unsigned long window);
 
     void* display_ = nullptr;
 };

@@ -1,7 +1,8 @@
 // The built program under a real window manager (openbox): its windows are
 // closed the way a pager or a title bar's close button closes them, by the
-// window manager.
+// window manager. First, how the tests tell that a window manager is ready.
 #include "tests/desktop/support/Desktop.h"
+#include "tests/desktop/support/FakeWindowManager.h"
 #include "tests/desktop/support/ProgramProcess.h"
 #include "tests/desktop/support/XvfbServer.h"
 
@@ -37,6 +38,52 @@ std::string titles(const std::vector<TopWindow>& windows) {
     return out;
 }
 
+// --- When a window manager counts as ready -------------------------------------
+
+// A window manager that announces itself at once but drops the map requests of
+// its first second, as openbox does for a shorter while: it is ready only once
+// it has taken in a window, whichever way it marks one.
+struct ReadinessCase {
+    const char* name;
+    FakeWindowManager::Mark mark;
+    friend void PrintTo(const ReadinessCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowManagerReadiness : public ::testing::TestWithParam<ReadinessCase> {};
+
+TEST_P(WindowManagerReadiness, IsSeenOnlyOnceItManagesANewWindow) {
+    XvfbServer server("640x480x24");
+    ASSERT_TRUE(server.running());
+    Desktop desktop(server.display());
+    ASSERT_TRUE(desktop.connected());
+    FakeWindowManager wm(server.display(), GetParam().mark, 1s);
+    ASSERT_TRUE(wm.announced());
+    ASSERT_TRUE(desktop.waitForWindowManager(10s));
+    EXPECT_NE(wm.listeningSince(), Clock::time_point())
+        << "taken as ready while it still drops map requests";
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, WindowManagerReadiness,
+                         ::testing::Values(ReadinessCase{"Frame", FakeWindowManager::Mark::Frame},
+                                           ReadinessCase{"WmState", FakeWindowManager::Mark::State},
+                                           ReadinessCase{"FrameExtents",
+                                                         FakeWindowManager::Mark::FrameExtents}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WindowManagerReadinessBound, AManagerThatNeverTakesAWindowInIsNotReady) {
+    XvfbServer server("640x480x24");
+    ASSERT_TRUE(server.running());
+    Desktop desktop(server.display());
+    ASSERT_TRUE(desktop.connected());
+    FakeWindowManager wm(server.display(), FakeWindowManager::Mark::State, std::nullopt);
+    ASSERT_TRUE(wm.announced());
+    const auto start = Clock::now();
+    EXPECT_FALSE(desktop.waitForWindowManager(1s));
+    EXPECT_LT(Clock::now() - start, 5s);
+}
+
+// --- The program under openbox ---------------------------------------------------
+
 struct Order {
     const char* first;
     const char* second;
@@ -56,7 +103,8 @@ TEST_P(UnderAWindowManager, ClosingEachWindowThroughItEndsTheProgramWithZero) {
     const std::map<std::string, std::optional<std::string>> env{{"DISPLAY", server.display()},
                                                                 {"QT_QPA_PLATFORM", std::nullopt}};
     ProgramProcess wm(Openbox, {"--sm-disable"}, env);
-    ASSERT_TRUE(waitFor([&] { return desktop.windowManagerRunning(); }, 10s)) << wm.stderrText();
+    ASSERT_TRUE(desktop.waitForWindowManager(10s)) << wm.stderrText();
+    ASSERT_EQ(titles(desktop.managedWindows()), "") << "the readiness probe is left behind";
     ProgramProcess program(LINECIRCLE_PATH, {}, env);
     for (const char* title : {"Form1", "Form2"})
         ASSERT_TRUE(waitFor([&] { return desktop.findManaged(title).has_value(); }, 10s))
