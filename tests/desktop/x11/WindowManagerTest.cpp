@@ -41,8 +41,8 @@ std::string titles(const std::vector<TopWindow>& windows) {
 // --- When a window manager counts as ready -------------------------------------
 
 // A window manager that announces itself at once but drops the map requests of
-// its first second, as openbox does for a shorter while: it is ready only once
-// it has taken in a window, whichever way it marks one.
+// its first half second, as openbox does for a shorter while: it is ready only
+// once it has taken in a window, whichever way it marks one.
 struct ReadinessCase {
     const char* name;
     FakeWindowManager::Mark mark;
@@ -56,7 +56,7 @@ TEST_P(WindowManagerReadiness, IsSeenOnlyOnceItManagesANewWindow) {
     ASSERT_TRUE(server.running());
     Desktop desktop(server.display());
     ASSERT_TRUE(desktop.connected());
-    FakeWindowManager wm(server.display(), GetParam().mark, 1s);
+    FakeWindowManager wm(server.display(), GetParam().mark, 500ms);
     ASSERT_TRUE(wm.announced());
     ASSERT_TRUE(desktop.waitForWindowManager(10s));
     EXPECT_NE(wm.listeningSince(), Clock::time_point())
