@@ -65,7 +65,7 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     QApplication app(argc, argv);
     if (!screenCanShow(project))
         return ExitNoDisplay;
-    releaseHeldMessages();
+    platformStarted();
     installTranslations();
     noteUnseenPlatform();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop

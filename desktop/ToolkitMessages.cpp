@@ -19,13 +19,34 @@ namespace {
 // A warning passed on while the program runs waits this long for room on
 // stderr at most: a pipe that nobody reads must not hold the program up.
 constexpr std::chrono::milliseconds PassedWait(100);
+// How much of a toolkit message passed on is shown: a line, never a flood.
+constexpr std::size_t MessageShown = 300;
 
 // Written here rather than by the toolkit's own handler, which would wait on
-// a full pipe without end.
+// a full pipe without end; escaped as names are: the toolkit puts names from
+// the environment (a runtime folder's, a display's) in its messages byte for
+// byte.
 void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     writeBounded(STDERR_FILENO,
-                 qFormatLogMessage(type, context, text).toLocal8Bit().toStdString() + '\n',
+                 escapedForMessage(qFormatLogMessage(type, context, text).toUtf8().toStdString(),
+                                   MessageShown) +
+                     '\n',
                  PassedWait);
+}
+
+// Notes about the session's runtime folder (not set, wrong permissions,
+// another user's, not made): the toolkit makes do without it, and the
+// folder's name in them comes from the environment. Never shown: a line of
+// the program's is always the only one.
+bool sessionNote(const QString& text) {
+    return text.startsWith(QLatin1String("QStandardPaths: "));
+}
+
+// A failed platform start ends in a fatal message that says only that no
+// platform could start; the first message held before it says why.
+QString reasonOfFatal(const QString& fatal) {
+    const std::vector<HeldMessage>& held = programState().held;
+    return held.empty() ? fatal : held.front().text;
 }
 
 // The toolkit ends the process with status 1 when its X or Wayland connection
@@ -33,6 +54,8 @@ void pass(QtMsgType type, const QMessageLogContext& context, const QString& text
 // the loss is turned into ours. A failed platform start is fatal to the
 // toolkit, which would abort.
 void watch(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (sessionNote(text))
+        return;
     ProgramState& state = programState();
     const bool broke =
         type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke"));
@@ -43,8 +66,10 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
     if (text.startsWith(QLatin1String("QThread::start: ")))
         endOnRefusedThread(text);
     if (state.platformStarting) {
-        if (broke || compositorGone || type == QtFatalMsg)
-            endOnFailedStart();
+        if (broke || compositorGone)
+            endOnFailedStart(text);
+        if (type == QtFatalMsg)
+            endOnFailedStart(reasonOfFatal(text));
         state.held.push_back(
             {type, context.file, context.function, context.category, context.line, text});
         return;
@@ -62,14 +87,9 @@ void watchToolkitMessages() {
     qInstallMessageHandler(watch);
 }
 
-void releaseHeldMessages() {
+void platformStarted() {
     ProgramState& state = programState();
     state.platformStarting = false;
-    for (const HeldMessage& m : state.held)
-        pass(m.type,
-             QMessageLogContext(m.file.constData(), m.line, m.function.constData(),
-                                m.category.constData()),
-             m.text);
     state.held.clear();
 }
 
@@ -82,7 +102,19 @@ void endOnFailedStart() {
     else
         printLine(translated("Messages", "linecircle: the platform %1 could not start")
                       .arg(QString::fromStdString(quotedForMessage(platform))));
-    std::fflush(stderr);
+    std::_Exit(ExitNoDisplay);
+}
+
+void endOnFailedStart(const QString& reason) {
+    const std::string& platform = programState().platform;
+    const QString shown = QString::fromStdString(quotedForMessage(reason.toUtf8().toStdString()));
+    if (platform == "xcb")
+        printLine(translated("Messages",
+                             "linecircle: the X display %1 failed while the program started: %2")
+                      .arg(QString::fromLocal8Bit(WindowSystem::x11DisplayName()), shown));
+    else
+        printLine(translated("Messages", "linecircle: the platform %1 could not start: %2")
+                      .arg(QString::fromStdString(quotedForMessage(platform)), shown));
     std::_Exit(ExitNoDisplay);
 }
 

@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "core/MessageText.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/RepaintPresenter.h"
 #include "desktop/Translations.h"
@@ -18,13 +19,24 @@
 
 namespace lc::WindowSystem {
 
+namespace {
+// How much of an X server's reason for a refusal is shown.
+constexpr std::size_t RefusalShown = 200;
+} // namespace
+
 std::optional<int> checkX11Display(const std::optional<std::string>& display,
                                    std::chrono::milliseconds bound) {
     setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString(),
                       translated("Messages", "(DISPLAY is not set)").toLocal8Bit().toStdString());
-    switch (X11DisplayProbe::probe(display.value_or(""), bound)) {
+    std::string refusal;
+    switch (X11DisplayProbe::probe(display.value_or(""), bound, refusal)) {
     case X11DisplayProbe::Result::Usable:
         return std::nullopt;
+    case X11DisplayProbe::Result::Refused:
+        printLine(translated("Messages", "linecircle: the X display %1 refused the connection: %2")
+                      .arg(QString::fromLocal8Bit(lc::x11DisplayName()),
+                           QString::fromStdString(escapedForMessage(refusal, RefusalShown))));
+        return ExitNoDisplay;
     case X11DisplayProbe::Result::Unreachable:
         printLine(translated("Messages", "linecircle: cannot connect to the X display %1")
                       .arg(QString::fromLocal8Bit(lc::x11DisplayName())));

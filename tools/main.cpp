@@ -1,6 +1,7 @@
 // linecircle-trace: runs the program's windows without a display and prints
 // every event and call into a window. See --help.
 #include "app/Project.h"
+#include "core/MessageText.h"
 #include "core/OpenFileLimit.h"
 #include "core/StandardDescriptors.h"
 #include "tools/BoundedStderr.h"
@@ -32,11 +33,20 @@ std::ostream& errors() {
     return stream;
 }
 
-// Qt's notes about the session (no runtime directory and the like) say nothing
-// about the run; stderr carries only the tool's own messages and Qt's failures.
+// How much of a Qt message is shown: a line, never a flood.
+constexpr std::size_t QtMessageShown = 300;
+
+// Qt's notes about the session (no runtime directory and the like, critical
+// ones too) say nothing about the run; stderr carries only the tool's own
+// messages and Qt's failures, escaped as names are: Qt puts names from the
+// environment in them byte for byte.
 void qtMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        errors() << "linecircle-trace: " << message.toStdString() << '\n' << std::flush;
+        errors() << "linecircle-trace: "
+                 << lc::escapedForMessage(message.toUtf8().toStdString(), QtMessageShown) << '\n'
+                 << std::flush;
 }
 } // namespace
 

@@ -120,6 +120,18 @@
         <source>(DISPLAY is not set)</source>
         <translation>(переменная DISPLAY не задана)</translation>
     </message>
+    <message>
+        <source>linecircle: the X display %1 failed while the program started: %2</source>
+        <translation>linecircle: X-дисплей %1 отказал во время запуска программы: %2</translation>
+    </message>
+    <message>
+        <source>linecircle: the platform %1 could not start: %2</source>
+        <translation>linecircle: не удалось запустить платформу %1: %2</translation>
+    </message>
+    <message>
+        <source>linecircle: the X display %1 refused the connection: %2</source>
+        <translation>linecircle: X-дисплей %1 отказал в подключении: %2</translation>
+    </message>
 </context>
 <context>
     <name>RuntimeError</name>

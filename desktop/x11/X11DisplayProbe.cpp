@@ -5,9 +5,12 @@
 // Last: Xlib's macros (None, Bool) would break the headers above.
 #include <X11/Xlib.h>
 
+#include <array>
+#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <thread>
+#include <unistd.h>
 
 namespace lc {
 
@@ -37,8 +40,59 @@ X11DisplayProbe::Result look(xcb_connection_t* c, int screenNumber) {
 }
 } // namespace
 
+namespace {
+// libxcb writes a server's refusal (its reason: "Authorization required, but
+// no authorization protocol specified") straight to stderr, byte for byte.
+// While the probe connects, stderr is a pipe of ours, to name the refusal in
+// the program's one line instead; nothing else writes then.
+class CaughtStderr {
+public:
+    CaughtStderr() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || dup2(fds[1], STDERR_FILENO) < 0) {
+            close(fds[0]);
+            fds[0] = -1;
+        }
+        close(fds[1]);
+        read_ = fds[0];
+    }
+    ~CaughtStderr() {
+        restore();
+        if (read_ >= 0)
+            close(read_);
+    }
+    CaughtStderr(const CaughtStderr&) = delete;
+    CaughtStderr& operator=(const CaughtStderr&) = delete;
+
+    // stderr as it was; what was written meanwhile, without trailing blanks.
+    std::string restore() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+            saved_ = -1;
+        }
+        std::string text;
+        std::array<char, 4096> buffer;
+        for (ssize_t n; read_ >= 0 && text.size() < 65536 &&
+                        (n = read(read_, buffer.data(), buffer.size())) > 0;)
+            text.append(buffer.data(), std::size_t(n));
+        while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0'))
+            text.pop_back();
+        return text;
+    }
+
+private:
+    int saved_ = -1, read_ = -1;
+};
+} // namespace
+
 X11DisplayProbe::Result X11DisplayProbe::probe(const std::string& name,
-                                               std::chrono::milliseconds bound) {
+                                               std::chrono::milliseconds bound,
+                                               std::string& refusal) {
+    CaughtStderr caught;
     // The connection is made on a thread of its own so that a server that
     // never sends its setup cannot hold the program; such a thread is left
     // behind blocked, and the program ends soon after.
@@ -51,9 +105,12 @@ X11DisplayProbe::Result X11DisplayProbe::probe(const std::string& name,
         xcb_disconnect(c);
         result->set_value(r);
     }).detach();
-    if (answer.wait_for(bound) != std::future_status::ready)
+    const bool answered = answer.wait_for(bound) == std::future_status::ready;
+    refusal = caught.restore();
+    if (!answered)
         return Result::NoAnswer;
-    return answer.get();
+    const Result r = answer.get();
+    return r == Result::Unreachable && !refusal.empty() ? Result::Refused : r;
 }
 
 void X11DisplayProbe::onBrokenConnection(void (*handler)()) {

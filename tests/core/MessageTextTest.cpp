@@ -41,5 +41,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EscapeCase {
+    const char* name;
+    std::string given;
+    std::size_t shown;
+    std::string line;
+    friend void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EscapedForMessage : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(EscapedForMessage, ShowsTheTextEscapedAndCutUnquoted) {
+    EXPECT_EQ(escapedForMessage(GetParam().given, GetParam().shown), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, EscapedForMessage,
+                         ::testing::Values(EscapeCase{"Plain", "QThread: destroyed", 200,
+                                                      "QThread: destroyed"},
+                                           EscapeCase{"TerminalCommandsAndNewlines",
+                                                      "at '/x\033]0;T\007\033[2J\nsecond'", 200,
+                                                      "at '/x\\x1B]0;T\\x07\\x1B[2J\\x0Asecond'"},
+                                           EscapeCase{"CutAndCounted", std::string(201, 'x'), 200,
+                                                      std::string(200, 'x') + "... (201 bytes)"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace lc

@@ -542,22 +542,25 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"ServerThatNeverAnswers", DisplayCase::Stalled, {}, nullptr, "does not answer"},
         // A server that goes away between our look at it and the toolkit's own
         // connection: Xlib sees it while it connects, the toolkit's keyboard
-        // set-up or its check of the screens later on.
+        // set-up or its check of the screens later on. The toolkit's message
+        // that made the start fail is the line's reason.
         DisplayCase{.name = "ServerGoneInTheSetup",
                     .server = DisplayCase::Breaking,
                     .says = "failed while the program started",
                     .breakAfter = 0},
         DisplayCase{.name = "ServerGoneWhileTheScreensAreRead",
                     .server = DisplayCase::Breaking,
-                    .says = "failed while the program started",
+                    .says = "failed while the program started: 'The X11 connection broke: I/O "
+                            "error (code 1)'\n",
                     .breakAfter = 5500},
         DisplayCase{.name = "ServerGoneWhileTheKeyboardIsRead",
                     .server = DisplayCase::Breaking,
-                    .says = "failed while the program started",
+                    .says = "failed while the program started: 'failed to get core keyboard "
+                            "device info'\n",
                     .breakAfter = 8000},
         DisplayCase{.name = "ServerGoneWhileTheKeymapIsRead",
                     .server = DisplayCase::Breaking,
-                    .says = "failed while the program started",
+                    .says = "failed while the program started: 'failed to compile a keymap'\n",
                     .breakAfter = 16000},
         // Scaled past what a window can show: 33300 x 25800 pixels.
         DisplayCase{.name = "ScaleFactor100",
@@ -647,7 +650,8 @@ INSTANTIATE_TEST_SUITE_P(
                         ":0"},
         DisplayCase{.name = "UnknownPlatformWithControlBytes",
                     .platform = "no\x1b[2Jsuch",
-                    .says = "the platform 'no\\x1B[2jsuch' could not start\n"}),
+                    .says = "the platform 'no\\x1B[2jsuch' could not start: 'Could not find the "
+                            "Qt platform plugin \"no\\x1B[2jsuch\" in \"\"'\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A screen scaled so far that a window's image would pass its bound (16 x 333
