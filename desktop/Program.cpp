@@ -60,6 +60,9 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
         // its own handler, once its connection is made.
         WindowSystem::onBrokenX11Connection(endOnFailedStart);
     }
+    if (platform->starts_with("wayland"))
+        if (const std::optional<int> failed = WindowSystem::checkWaylandDisplay())
+            return *failed;
     programState().platform = *platform;
     watchToolkitMessages();
     QApplication app(argc, argv);

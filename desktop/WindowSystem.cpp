@@ -4,6 +4,7 @@
 #include "desktop/ProgramExit.h"
 #include "desktop/RepaintPresenter.h"
 #include "desktop/Translations.h"
+#include "desktop/WaylandSocketProbe.h"
 #include "desktop/x11/X11DisplayProbe.h"
 #include "desktop/x11/X11LostDisplay.h"
 #include "desktop/x11/X11Presenter.h"
@@ -54,6 +55,38 @@ std::optional<int> checkX11Display(const std::optional<std::string>& display,
         return ExitNoDisplay;
     }
     return std::nullopt;
+}
+
+std::optional<int> checkWaylandDisplay() {
+    std::string path;
+    const WaylandSocketProbe::Result result = WaylandSocketProbe::probe(path);
+    const QString shown = QString::fromStdString(quotedForMessage(path));
+    switch (result) {
+    case WaylandSocketProbe::Result::Usable:
+        return std::nullopt;
+    case WaylandSocketProbe::Result::NoRuntimeFolder:
+        printLine(translated("Messages", "linecircle: no Wayland socket %1: XDG_RUNTIME_DIR names "
+                                         "no folder (an absolute path is needed)")
+                      .arg(shown));
+        break;
+    case WaylandSocketProbe::Result::TooLong:
+        // The name, cut, says how long it is.
+        printLine(translated("Messages", "linecircle: the Wayland socket path %1 is longer than a "
+                                         "socket path can be (at most %2 bytes)")
+                      .arg(shown)
+                      .arg(WaylandSocketProbe::MaxPath));
+        break;
+    case WaylandSocketProbe::Result::PermissionDenied:
+        printLine(translated("Messages",
+                             "linecircle: cannot connect to the Wayland compositor %1: permission "
+                             "denied")
+                      .arg(shown));
+        break;
+    case WaylandSocketProbe::Result::NoCompositor:
+        printLine(translated("Messages", "linecircle: no Wayland compositor at %1").arg(shown));
+        break;
+    }
+    return ExitNoDisplay;
 }
 
 void onBrokenX11Connection(void (*handler)()) {

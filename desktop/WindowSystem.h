@@ -23,6 +23,10 @@ namespace WindowSystem {
 // already printed. Messages name the display from then on.
 std::optional<int> checkX11Display(const std::optional<std::string>& display,
                                    std::chrono::milliseconds bound);
+// Before the toolkit connects: whether the Wayland compositor's socket can be
+// connected to. Nullopt when it can; else the exit status, its one line
+// already printed.
+std::optional<int> checkWaylandDisplay();
 // The display's name as messages show it.
 const char* x11DisplayName();
 // The toolkit's X connection broke: our line, then the lost-display exit.

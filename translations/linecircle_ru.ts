@@ -132,6 +132,22 @@
         <source>linecircle: the X display %1 refused the connection: %2</source>
         <translation>linecircle: X-дисплей %1 отказал в подключении: %2</translation>
     </message>
+    <message>
+        <source>linecircle: no Wayland socket %1: XDG_RUNTIME_DIR names no folder (an absolute path is needed)</source>
+        <translation>linecircle: нет сокета Wayland %1: XDG_RUNTIME_DIR не указывает папку (нужен абсолютный путь)</translation>
+    </message>
+    <message>
+        <source>linecircle: the Wayland socket path %1 is longer than a socket path can be (at most %2 bytes)</source>
+        <translation>linecircle: путь к сокету Wayland %1 длиннее, чем может быть путь сокета (не более %2 байт)</translation>
+    </message>
+    <message>
+        <source>linecircle: cannot connect to the Wayland compositor %1: permission denied</source>
+        <translation>linecircle: не удаётся подключиться к композитору Wayland %1: доступ запрещён</translation>
+    </message>
+    <message>
+        <source>linecircle: no Wayland compositor at %1</source>
+        <translation>linecircle: нет композитора Wayland по адресу %1</translation>
+    </message>
 </context>
 <context>
     <name>RuntimeError</name>

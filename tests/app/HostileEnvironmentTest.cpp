@@ -3,22 +3,27 @@
 // in odd environments. One row a case: each ends with its documented status,
 // in time, with exactly one line on stderr that holds no control byte, and
 // leaves no file behind.
+#include "tests/desktop/support/FakeXServers.h"
 #include "tests/desktop/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,9 +42,18 @@ enum class Program { Linecircle, Trace };
 
 // Where DISPLAY points.
 enum class Display {
-    Private, // this test program's Xvfb
-    Absent,  // a display number no server has
-    Lost,    // an Xvfb of the row's own, stopped once the program has started on it
+    Private,  // this test program's Xvfb
+    Absent,   // a display number no server has
+    Lost,     // an Xvfb of the row's own, stopped once the program has started on it
+    Refusing, // an Xvfb of the row's own that wants a cookie (the row's XAUTHORITY has none)
+    Breaking, // the private Xvfb through a relay that closes after breakAfter bytes
+};
+
+// What Wayland socket the runtime folder holds.
+enum class Wayland {
+    None,
+    Forbidden, // wayland-0, listening, that the program may not open (run as another
+               // user where the test runs as root, whom no permission stops)
 };
 
 // What stderr is.
@@ -61,10 +75,12 @@ struct Row {
     std::map<std::string, std::optional<std::string>> env; // nullopt: unset
     std::vector<std::pair<int, rlim_t>> limits;            // setrlimit, soft and hard
     Display display = Display::Private;
+    int breakAfter = 0; // Breaking: bytes of the server's answers after its setup
+    Wayland wayland = Wayland::None;
     Stderr err = Stderr::File;
     std::vector<Kept> kept;
     int status = 0;
-    std::string says;                                           // what the one line holds
+    std::string says; // what the one line holds; empty with Stderr::File: no line at all
     std::chrono::milliseconds within = std::chrono::seconds(5); // from start to end
 };
 
@@ -131,7 +147,117 @@ std::vector<Row> rows() {
          .display = Display::Lost,
          .err = Stderr::FullPipe,
          .status = 3},
+        // The Wayland socket's path measured before the toolkit connects:
+        // libwayland would print it raw, whatever its length.
+        {.name = "ProgramOnAWaylandSocketPathTooLong",
+         .env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::string(200, 'w') + "\033[2J"}},
+         .status = 2,
+         .says = "'... (243 bytes) is longer than a socket path can be (at most 107 bytes)"},
+        {.name = "ProgramOnALongAbsoluteWaylandDisplay",
+         .env = {{"DISPLAY", std::nullopt},
+                 {"WAYLAND_DISPLAY", "/" + std::string(150, 'w') + "\033]0;T\007"}},
+         .status = 2,
+         .says = "linecircle: the Wayland socket path '/wwwwwwwww"},
+        {.name = "ProgramOnAWaylandSocketNotItsOwn",
+         .env = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", "wayland-0"}},
+         .wayland = Wayland::Forbidden,
+         .status = 2,
+         .says = "/runtime/wayland-0': permission denied"},
+        // The server's refusal named, once: libxcb wrote it raw, a blank line after.
+        {.name = "ProgramOnAServerThatWantsACookie",
+         .env = {{"XAUTHORITY", "/dev/null"}},
+         .display = Display::Refusing,
+         .status = 2,
+         .says = "' refused the connection: Authorization required, but no authorization "
+                 "protocol specified"},
+        // The toolkit's message that made the start fail is the line's reason.
+        {.name = "ProgramOnAServerGoneWhileTheKeyboardIsRead",
+         .display = Display::Breaking,
+         .breakAfter = 8000,
+         .status = 2,
+         .says = "failed while the program started: 'failed to get core keyboard device info'"},
+        // The toolkit's notes about the runtime folder, its name raw in them,
+        // are not shown: a lost display's line is the only one.
+        {.name = "ProgramWithARuntimeFolderOfTerminalCommandsLosesItsDisplay",
+         .env = {{"XDG_RUNTIME_DIR", "/nonexistent/x\033]0;T\007\033[2J\nsecond"}},
+         .display = Display::Lost,
+         .status = 3,
+         .says = "linecircle: lost the connection to the X display"},
+        {.name = "ProgramWithoutARuntimeFolderLosesItsDisplay",
+         .env = {{"XDG_RUNTIME_DIR", std::nullopt}},
+         .display = Display::Lost,
+         .status = 3,
+         .says = "linecircle: lost the connection to the X display"},
+        {.name = "ProgramWithAnOpenRuntimeFolderLosesItsDisplay",
+         .env = {{"XDG_RUNTIME_DIR", "/tmp"}},
+         .display = Display::Lost,
+         .status = 3,
+         .says = "linecircle: lost the connection to the X display"},
+        {.name = "TraceWithARuntimeFolderOfTerminalCommands",
+         .program = Program::Trace,
+         .args = {"Form1.Command1"},
+         .env = {{"XDG_RUNTIME_DIR", "/nonexistent/x\033]0;T\007\033[2J\nsecond"}},
+         .status = 0,
+         .says = ""},
+        // Every line in the user's language.
+        {.name = "ProgramScaleRefusedInRussian",
+         .env = {{"LANG", "ru_RU.UTF-8"},
+                 {"LC_ALL", std::nullopt},
+                 {"LC_MESSAGES", std::nullopt},
+                 {"LANGUAGE", std::nullopt},
+                 {"QT_SCALE_FACTOR", "0"}},
+         .status = 2,
+         .says = "linecircle: масштаб QT_SCALE_FACTOR='0' не является конечным числом больше 0"},
+        {.name = "ProgramScaleTooLargeInRussian",
+         .env = {{"LANG", "ru_RU.UTF-8"},
+                 {"LC_ALL", std::nullopt},
+                 {"LC_MESSAGES", std::nullopt},
+                 {"LANGUAGE", std::nullopt},
+                 {"QT_SCALE_FACTOR", "1e9"}},
+         .status = 2,
+         .says = "больше, чем можно показать (32767 по стороне, 268435456 всего)"},
     };
+}
+
+// The user a row that must be refused runs as where the test runs as root.
+constexpr uid_t Nobody = 65534;
+
+bool asAnotherUser(const Row& row) {
+    return row.wayland == Wayland::Forbidden && ::geteuid() == 0;
+}
+
+// An X authority file with one cookie, for a server to want (a server reads
+// every entry, whatever display it names).
+void writeCookie(const fs::path& path) {
+    std::string file;
+    const auto field = [&file](const std::string& bytes) {
+        file.push_back(char(bytes.size() >> 8));
+        file.push_back(char(bytes.size() & 0xFF));
+        file += bytes;
+    };
+    file += std::string("\x01\x00", 2); // FamilyLocal
+    field("localhost");
+    field("0");
+    field("MIT-MAGIC-COOKIE-1");
+    field("0123456789abcdef");
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// A listening Unix socket at path, that nobody but root may open.
+int forbiddenSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string p = path.string();
+    if (fd < 0 || p.size() >= sizeof address.sun_path)
+        return -1;
+    std::copy(p.begin(), p.end(), address.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 4) != 0 || ::chmod(p.c_str(), 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 [[maybe_unused]] bool limitsAddressSpace(const Row& row) {
@@ -231,6 +357,9 @@ protected:
             ::dup2(errFd, 2);
             for (int fd = 3; fd < 1024; ++fd)
                 ::close(fd);
+            if (asAnotherUser(row) &&
+                (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                ::_exit(126);
             if (::chdir(folder.c_str()) != 0)
                 ::_exit(126);
             for (const auto& [resource, value] : row.limits) {
@@ -278,9 +407,21 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
         fs::create_directories((root_ / "run" / k.path).parent_path());
         std::ofstream(root_ / "run" / k.path, std::ios::binary) << k.bytes;
     }
+    int socket = -1;
+    if (row.wayland == Wayland::Forbidden) {
+        socket = forbiddenSocket(root_ / "runtime" / "wayland-0");
+        ASSERT_GE(socket, 0) << "no socket in " << root_ / "runtime";
+    }
+    if (asAnotherUser(row)) {
+        // The other user may enter the run's folder, not the runtime folder.
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec,
+                        fs::perm_options::replace);
+        ASSERT_EQ(::chown((root_ / "run").c_str(), Nobody, Nobody), 0);
+    }
     const std::set<std::string> before = filesUnder(root_ / "run");
 
     std::optional<XvfbServer> own;
+    std::optional<BreakingDisplay> breaking;
     std::string display = PrivateServer() ? PrivateServer()->display() : "";
     if (row.display == Display::Absent)
         display = ":" + std::to_string(1000 + ::getpid() % 30000); // nobody serves it
@@ -288,6 +429,17 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
         own.emplace();
         ASSERT_TRUE(own->running());
         display = own->display();
+    }
+    if (row.display == Display::Refusing) {
+        writeCookie(root_ / "cookie");
+        own.emplace("1024x768x24", std::vector<std::string>{"-auth", (root_ / "cookie").string()});
+        ASSERT_TRUE(own->running());
+        display = own->display();
+    }
+    if (row.display == Display::Breaking) {
+        breaking.emplace(row.breakAfter);
+        ASSERT_FALSE(breaking->display().empty());
+        display = breaking->display();
     }
     std::function<void(pid_t)> meanwhile;
     if (row.display == Display::Lost)
@@ -318,7 +470,9 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << " (or killed as hung)";
     EXPECT_EQ(end.status, row.status) << "stderr: " << err;
     EXPECT_LE(end.took, bound) << "took " << end.took.count() << " ms";
-    if (row.err == Stderr::File) {
+    if (row.err == Stderr::File && row.says.empty())
+        EXPECT_EQ(err, "") << "a line where none was due";
+    if (row.err == Stderr::File && !row.says.empty()) {
         ASSERT_FALSE(err.empty()) << "nothing on stderr";
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "not exactly one line: " << err;
         for (const unsigned char c : err.substr(0, err.size() - 1))
@@ -328,6 +482,8 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
     EXPECT_EQ(filesUnder(root_ / "run"), before) << "files made or lost in the run's folder";
     for (const Kept& k : row.kept)
         EXPECT_EQ(readFile(root_ / "run" / k.path), k.bytes) << k.path << " changed";
+    if (socket >= 0)
+        ::close(socket);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileEnvironment, ::testing::ValuesIn(rows()),
