@@ -1,6 +1,7 @@
 #include "WaylandPresenter.h"
 
 #include "desktop/LostCompositor.h"
+#include "desktop/Translations.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -16,8 +17,6 @@
 #include <cstring>
 #include <functional>
 #include <poll.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace lc {
 
@@ -41,8 +40,8 @@ private:
 };
 } // namespace
 
-std::unique_ptr<WaylandPresenter> WaylandPresenter::forWindow(QWindow* window,
-                                                              const QRegion& figureArea) {
+std::unique_ptr<WaylandPresenter>
+WaylandPresenter::forWindow(QWindow* window, const QRegion& figureArea, RepaintFn repaint) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return nullptr;
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -51,14 +50,18 @@ std::unique_ptr<WaylandPresenter> WaylandPresenter::forWindow(QWindow* window,
                : nullptr;
     if (!display)
         return nullptr;
-    std::unique_ptr<WaylandPresenter> presenter(new WaylandPresenter(window, figureArea, display));
+    std::unique_ptr<WaylandPresenter> presenter(
+        new WaylandPresenter(window, figureArea, display, std::move(repaint)));
     if (!presenter->bindGlobals())
         return nullptr;
     return presenter;
 }
 
-WaylandPresenter::WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display)
-    : window_(window), figureArea_(figureArea), display_(display) {
+WaylandPresenter::WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display,
+                                   RepaintFn repaint)
+    : window_(window), figureArea_(figureArea), display_(display), repaint_(std::move(repaint)) {
+    trimTimer_.setSingleShot(true);
+    QObject::connect(&trimTimer_, &QTimer::timeout, [this] { trimWhenIdle(); });
     // Our surface goes with the window: left on a surface the toolkit keeps
     // while the window is hidden, the compositor would go on showing it where
     // the window was.
@@ -120,12 +123,8 @@ bool WaylandPresenter::bindGlobals() {
 }
 
 void WaylandPresenter::dropSurface() {
-    for (const auto& b : buffers_) {
-        wl_buffer_destroy(b->buffer);
-        munmap(b->data, b->bytes);
-    }
-    buffers_.clear();
-    newest_ = nullptr;
+    pool_.reset();
+    surfaceShown_ = false;
     if (subsurface_)
         wl_subsurface_destroy(subsurface_);
     if (surface_)
@@ -182,46 +181,8 @@ bool WaylandPresenter::ensureSurface() {
     // commit; the toolkit has nothing pending on it between its own commits.
     wl_surface_commit(parent_);
     ++surfacesMade_;
+    pool_ = std::make_unique<WaylandBufferPool>(shm_, size, MaxBufferBytes);
     return true;
-}
-
-void WaylandPresenter::released(void* data, wl_buffer*) {
-    static_cast<Buffer*>(data)->busy = false;
-}
-
-// A buffer the size of the window's, shared with the compositor through a
-// file in memory; it starts as a copy of the newest buffer, so that it holds
-// every figure up to that one.
-WaylandPresenter::Buffer* WaylandPresenter::makeBuffer() {
-    static const wl_buffer_listener listener = {.release = &WaylandPresenter::released};
-    const int stride = bufferSize_.width() * 4;
-    const std::size_t bytes = std::size_t(stride) * std::size_t(bufferSize_.height());
-    const int fd = memfd_create("linecircle-figures", MFD_CLOEXEC);
-    if (fd < 0 || ftruncate(fd, off_t(bytes)) < 0) {
-        if (fd >= 0)
-            close(fd);
-        return nullptr;
-    }
-    void* data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (data == MAP_FAILED) {
-        close(fd);
-        return nullptr;
-    }
-    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, int(bytes));
-    auto b = std::make_unique<Buffer>();
-    b->buffer = wl_shm_pool_create_buffer(pool, 0, bufferSize_.width(), bufferSize_.height(),
-                                          stride, WL_SHM_FORMAT_ARGB8888);
-    wl_shm_pool_destroy(pool); // the buffer keeps the memory
-    close(fd);
-    b->data = static_cast<std::uint8_t*>(data);
-    b->bytes = bytes;
-    wl_buffer_add_listener(b->buffer, &listener, b.get());
-    if (newest_) {
-        std::memcpy(b->data, newest_->data, bytes);
-        b->shows = newest_->shows;
-    }
-    buffers_.push_back(std::move(b));
-    return buffers_.back().get();
 }
 
 // Reads what the compositor has sent without waiting: releases arrive on our
@@ -241,55 +202,39 @@ void WaylandPresenter::readArrivedEvents() {
         endOnLostCompositor();
 }
 
-WaylandPresenter::Buffer* WaylandPresenter::freeBuffer(const QImage& image) {
-    const auto findFree = [this]() -> Buffer* {
-        for (const auto& b : buffers_)
-            if (!b->busy)
-                return b.get();
-        return nullptr;
-    };
+// A buffer the compositor does not hold: one known free, else one whose
+// release has arrived (read without waiting), else a new one within the
+// bound, else the next release. Nullptr when none can be made and none will
+// come back: the compositor may keep the newest as long as it shows it.
+WaylandPresenter::Buffer* WaylandPresenter::freeBuffer() {
+    if (Buffer* b = pool_->freeBuffer())
+        return b;
     if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
         endOnLostCompositor();
-    Buffer* b = findFree();
-    if (!b) {
-        readArrivedEvents();
-        b = findFree();
-    }
-    const std::size_t bytes =
-        std::size_t(bufferSize_.width()) * 4 * std::size_t(bufferSize_.height());
-    if (!b && (buffers_.size() < 2 || (buffers_.size() + 1) * bytes <= MaxBufferBytes)) {
-        const bool first = buffers_.empty();
-        b = makeBuffer();
-        // The first buffer of a surface shows the whole client area as it is.
-        if (b && first) {
-            copy(image, *b, figureArea_);
-            b->shows = figures_;
-        }
-    }
-    while (!b) {
-        // The compositor holds them all: wait for one to come back.
+    if (Buffer* b = pool_->freeBuffer())
+        return b;
+    readArrivedEvents();
+    if (Buffer* b = pool_->freeBuffer())
+        return b;
+    if (pool_->canGrow())
+        if (Buffer* b = pool_->makeBuffer())
+            return b;
+    for (;;) {
+        if (!pool_->releaseExpected())
+            return nullptr;
         if (wl_display_dispatch_queue(display_, queue_) < 0)
             endOnLostCompositor();
-        b = findFree();
+        if (Buffer* b = pool_->freeBuffer())
+            return b;
     }
-    return b;
 }
 
-// The bounding rectangle of the figures after the buffer's last one.
-QRect WaylandPresenter::missedBy(const Buffer& b) const {
-    if (figures_ - b.shows >= History)
-        return QRect(QPoint(0, 0), bufferSize_);
-    QRect missed;
-    for (std::uint64_t n = b.shows + 1; n <= figures_; ++n)
-        missed = missed.united(history_[n % History]);
-    return missed;
-}
-
-void WaylandPresenter::copy(const QImage& image, Buffer& b, const QRegion& region) {
-    const QRect bounds = image.rect().intersected(QRect(QPoint(0, 0), bufferSize_));
-    const std::size_t in = std::size_t(image.bytesPerLine()),
-                      out = std::size_t(bufferSize_.width()) * 4;
-    for (const QRect& area : region) {
+// The rectangle's part of the figure area, from the image into the buffer.
+void WaylandPresenter::copy(const QImage& image, Buffer& b, const QRect& rect) {
+    const QRect bounds =
+        rect.intersected(image.rect()).intersected(QRect(QPoint(0, 0), pool_->size()));
+    const std::size_t in = std::size_t(image.bytesPerLine()), out = std::size_t(pool_->stride());
+    for (const QRect& area : figureArea_) {
         const QRect r = area.intersected(bounds);
         if (r.isEmpty())
             continue;
@@ -323,26 +268,83 @@ void WaylandPresenter::endIfLost() const {
 
 void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion) {
     endIfLost();
+    if (fallback_) {
+        fallback_->present(image, deviceRegion);
+        return;
+    }
     if (!ensureSurface())
         return; // no surface yet: the toolkit's first painting shows the figure
-    Buffer* b = freeBuffer(image);
-    const QRect figure = deviceRegion.boundingRect();
+    Buffer* b = freeBuffer();
+    if (!b) {
+        fallBack(image, pool_->error());
+        return;
+    }
     // The figure and whatever the buffer missed since it was last shown;
     // never the buttons' pixels, which stay holes.
-    const QRegion changed = QRegion(figure.united(missedBy(*b))) & figureArea_;
-    copy(image, *b, changed);
-    ++figures_;
-    history_[figures_ % History] = figure;
-    b->shows = figures_;
-    b->busy = true;
-    newest_ = b;
+    const QRect figure = deviceRegion.boundingRect();
+    copy(image, *b, figure.united(b->missed));
+    pool_->shown(*b, figure);
     wl_surface_attach(surface_, b->buffer, 0, 0);
-    for (const QRect& r : changed)
-        wl_surface_damage_buffer(surface_, r.x(), r.y(), r.width(), r.height());
+    // The rest of the buffer shows what the surface showed already.
+    if (!surfaceShown_)
+        wl_surface_damage_buffer(surface_, 0, 0, pool_->size().width(), pool_->size().height());
+    else
+        for (const QRect& r : deviceRegion)
+            wl_surface_damage_buffer(surface_, r.x(), r.y(), r.width(), r.height());
+    surfaceShown_ = true;
     wl_surface_commit(surface_);
     flush();
-    if (policy_.sent(Clock::now()))
+    const Clock::time_point now = Clock::now();
+    lastFigure_ = now;
+    if (!trimTimer_.isActive())
+        trimTimer_.start(IdleTrim);
+    if (policy_.sent(now))
         confirm();
+}
+
+// No buffer can be had (memory or descriptors exhausted): the toolkit's repaint
+// takes the figures from now on. Our surface shows nothing any more, so the
+// window's own, repainted whole, shows through.
+void WaylandPresenter::fallBack(const QImage& image, const std::string& reason) {
+    printLine(translated("Messages", "linecircle: cannot make a buffer for the figures on Wayland "
+                                     "(%1); drawing through the toolkit instead")
+                  .arg(QString::fromStdString(reason)));
+    wl_surface_attach(surface_, nullptr, 0, 0);
+    wl_surface_commit(surface_);
+    flush();
+    dropSurface();
+    fallback_ = std::make_unique<RepaintPresenter>(repaint_, false);
+    fallback_->present(image, figureArea_);
+}
+
+int WaylandPresenter::bufferCount() const {
+    return pool_ ? pool_->bufferCount() : 0;
+}
+
+std::size_t WaylandPresenter::bufferBytes() const {
+    return pool_ ? pool_->bytes() : 0;
+}
+
+std::size_t WaylandPresenter::trim() {
+    if (!pool_)
+        return 0;
+    if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
+        endOnLostCompositor();
+    const std::size_t returned = pool_->trim();
+    if (returned > 0)
+        flush();
+    return returned;
+}
+
+// The timer runs from the first figure after a trim; it is started again
+// for what remains while figures came since.
+void WaylandPresenter::trimWhenIdle() {
+    const auto idle = Clock::now() - lastFigure_;
+    if (idle < IdleTrim) {
+        trimTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(IdleTrim - idle));
+        return;
+    }
+    trim();
 }
 
 void WaylandPresenter::confirm() {

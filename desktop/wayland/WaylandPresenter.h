@@ -2,20 +2,23 @@
 
 #include "desktop/ConfirmationPolicy.h"
 #include "desktop/Presenter.h"
+#include "desktop/RepaintPresenter.h"
+#include "desktop/wayland/WaylandBufferPool.h"
 
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QTimer>
 #include <QWindow>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string>
 
-struct wl_buffer;
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
@@ -41,19 +44,27 @@ namespace lc {
 // beside its event thread. A compositor gone ends the program
 // (endOnLostCompositor, ExitLostDisplay) at the next figure or confirmation at the latest.
 //
-// Buffers: more are made while none is free, up to MaxBufferBytes for the
+// Buffers (WaylandBufferPool): releases are read only when no free buffer is
+// known; more are made while none is free, up to MaxBufferBytes for the
 // window (never fewer than two); past that a figure waits for a release. A
-// buffer the compositor holds is never written.
+// buffer the compositor holds is never written. After IdleTrim without a
+// figure, free buffers beyond one are given back. When no buffer can be made
+// and none will come back, the figures go through the toolkit's repaint from
+// then on (one line on stderr says why), instead of waiting for ever.
 class WaylandPresenter : public Presenter {
 public:
-    // Memory the window's buffers may take together (a GL compositor holds
-    // up to about 128 of a 333 x 258 window's 344 KB buffers during the ball).
-    static constexpr std::size_t MaxBufferBytes = std::size_t(48) << 20;
+    // Memory the window's buffers may take together: about 70 of a 333 x 258
+    // window's 344 KB buffers, 8 at scale 3 (making and filling more costs
+    // more than waiting for releases).
+    static constexpr std::size_t MaxBufferBytes = std::size_t(24) << 20;
+    static constexpr std::chrono::milliseconds IdleTrim{2000};
 
     // Nullptr when the application does not run on Wayland or the compositor
     // lacks what is needed. figureArea: the device pixels figures may show on
-    // (the client area without its buttons).
-    static std::unique_ptr<WaylandPresenter> forWindow(QWindow* window, const QRegion& figureArea);
+    // (the client area without its buttons); repaint: the toolkit's
+    // synchronous repaint, for figures when no buffer can be had.
+    static std::unique_ptr<WaylandPresenter> forWindow(QWindow* window, const QRegion& figureArea,
+                                                       RepaintFn repaint = {});
     ~WaylandPresenter() override;
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
@@ -66,35 +77,35 @@ public:
     // surface shows all the same, so any visible window takes figures.
     bool canPresent(const QWindow& window) const override { return window.isVisible(); }
 
-    int bufferCount() const { return int(buffers_.size()); }
+    // The buffers the window has now and the bytes they take.
+    int bufferCount() const;
+    std::size_t bufferBytes() const;
     // How many times the sub-surface was made (again after the window's surface changed).
     int surfacesMade() const { return surfacesMade_; }
+    // Whether figures go through the toolkit's repaint, no buffer to be had.
+    bool fellBack() const { return fallback_ != nullptr; }
+    // Gives back the free buffers beyond one now, as IdleTrim does; the bytes returned.
+    std::size_t trim();
 
 private:
-    struct Buffer {
-        wl_buffer* buffer = nullptr;
-        std::uint8_t* data = nullptr;
-        std::size_t bytes = 0;
-        bool busy = false;       // held by the compositor
-        std::uint64_t shows = 0; // the last figure it holds
-    };
+    using Buffer = WaylandBufferPool::Buffer;
 
-    WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display);
+    WaylandPresenter(QWindow* window, const QRegion& figureArea, wl_display* display,
+                     RepaintFn repaint);
     bool bindGlobals();
     bool ensureSurface();
     void dropSurface();
-    Buffer* freeBuffer(const QImage& image);
-    Buffer* makeBuffer();
+    Buffer* freeBuffer();
     void readArrivedEvents();
-    void copy(const QImage& image, Buffer& buffer, const QRegion& region);
-    QRect missedBy(const Buffer& buffer) const;
+    void copy(const QImage& image, Buffer& buffer, const QRect& rect);
+    void fallBack(const QImage& image, const std::string& reason);
+    void trimWhenIdle();
     void flush();
     void endIfLost() const;
 
     static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
                        std::uint32_t version);
     static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-    static void released(void* data, wl_buffer* buffer);
 
     QPointer<QWindow> window_;
     QRegion figureArea_; // device pixels
@@ -115,12 +126,13 @@ private:
     bool shownSinceMade_ = true; // the window was hidden and shown since: its surface is new
     int surfacesMade_ = 0;
 
-    std::vector<std::unique_ptr<Buffer>> buffers_;
-    Buffer* newest_ = nullptr;
-    // Each figure's bounding rectangle by number, for what a buffer missed.
-    static constexpr std::size_t History = 512;
-    std::vector<QRect> history_ = std::vector<QRect>(History);
-    std::uint64_t figures_ = 0;
+    std::unique_ptr<WaylandBufferPool> pool_; // of the current surface
+    bool surfaceShown_ = false;               // a buffer was committed on it
+
+    RepaintFn repaint_;
+    std::unique_ptr<RepaintPresenter> fallback_;
+    QTimer trimTimer_;
+    ConfirmationPolicy::Clock::time_point lastFigure_{};
 
     std::unique_ptr<QObject> hideWatch_;
     ConfirmationPolicy policy_;

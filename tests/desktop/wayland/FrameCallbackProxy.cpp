@@ -24,8 +24,11 @@ constexpr std::uint16_t GetRegistry = 1; // wl_display request
 constexpr std::uint16_t DeleteId = 1;    // wl_display event
 constexpr std::uint16_t Bind = 0;        // wl_registry request
 constexpr std::uint16_t CreateSurface = 0;
-constexpr std::uint16_t Frame = 3; // wl_surface request
-constexpr std::uint16_t Done = 0;  // wl_callback event
+constexpr std::uint16_t Frame = 3;        // wl_surface request
+constexpr std::uint16_t Done = 0;         // wl_callback event
+constexpr std::uint16_t CreatePool = 0;   // wl_shm request
+constexpr std::uint16_t CreateBuffer = 0; // wl_shm_pool request
+constexpr std::uint16_t Release = 0;      // wl_buffer event
 
 std::uint32_t word(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     std::uint32_t w;
@@ -107,9 +110,9 @@ struct Link {
     int client = -1, server = -1;
     std::vector<std::uint8_t> fromClient, fromServer;
     std::vector<int> clientFds, serverFds;
-    std::set<std::uint32_t> registries, compositors, surfaces, callbacks;
+    std::set<std::uint32_t> registries, compositors, surfaces, callbacks, shms, pools, buffers;
     std::vector<std::uint8_t> held; // whole messages kept back, in order
-    std::set<std::uint32_t> heldCallbacks;
+    std::set<std::uint32_t> heldCallbacks, heldBuffers;
 
     ~Link() {
         for (int fd : clientFds)
@@ -140,7 +143,13 @@ struct Link {
                 const std::size_t after = at + 16 + ((length + 3) & ~3u);
                 if (interface == "wl_compositor")
                     compositors.insert(word(fromClient, after + 4));
-            } else if (compositors.count(id) && opcode == CreateSurface)
+                else if (interface == "wl_shm")
+                    shms.insert(word(fromClient, after + 4));
+            } else if (shms.count(id) && opcode == CreatePool)
+                pools.insert(word(fromClient, at + 8));
+            else if (pools.count(id) && opcode == CreateBuffer)
+                buffers.insert(word(fromClient, at + 8));
+            else if (compositors.count(id) && opcode == CreateSurface)
                 surfaces.insert(word(fromClient, at + 8));
             else if (surfaces.count(id) && opcode == Frame)
                 callbacks.insert(word(fromClient, at + 8));
@@ -150,12 +159,18 @@ struct Link {
     }
     std::size_t consumed = 0; // of fromClient, parsed
 
-    // The compositor's events to pass now; the frame callbacks' kept back while held.
-    std::vector<std::uint8_t> eventsToPass(bool hold, std::atomic<int>& heldSoFar) {
+    // The compositor's events to pass now; the frame callbacks' kept back
+    // while hold, the buffer releases' while holdReleases. When a hold ends,
+    // all that was kept back passes, in order.
+    std::vector<std::uint8_t> eventsToPass(bool hold, bool holdReleases,
+                                           std::atomic<int>& heldSoFar,
+                                           std::atomic<int>& releasesHeld) {
         std::vector<std::uint8_t> out;
-        if (!hold && !held.empty()) {
+        if (!(hold && !heldCallbacks.empty()) && !(holdReleases && !heldBuffers.empty()) &&
+            !held.empty()) {
             out.swap(held);
             heldCallbacks.clear();
+            heldBuffers.clear();
         }
         std::size_t at = 0;
         while (fromServer.size() - at >= 8) {
@@ -172,11 +187,20 @@ struct Link {
                     heldCallbacks.insert(id);
                     ++heldSoFar;
                 }
+            } else if (buffers.count(id) && opcode == Release) {
+                keep = holdReleases;
+                if (keep) {
+                    heldBuffers.insert(id);
+                    ++releasesHeld;
+                }
             } else if (id == DisplayId && opcode == DeleteId) {
                 const std::uint32_t gone = word(fromServer, at + 8);
-                keep = heldCallbacks.count(gone) > 0; // after its done
+                // after its done or release
+                keep = heldCallbacks.count(gone) > 0 || heldBuffers.count(gone) > 0;
                 callbacks.erase(gone);
                 surfaces.erase(gone);
+                buffers.erase(gone);
+                pools.erase(gone);
             }
             (keep ? held : out).insert((keep ? held : out).end(), message, message + size);
             at += size;
@@ -218,6 +242,12 @@ FrameCallbackProxy::~FrameCallbackProxy() {
 
 void FrameCallbackProxy::hold(bool on) {
     held_ = on;
+    const char c = 0;
+    (void)!write(wake_[1], &c, 1);
+}
+
+void FrameCallbackProxy::holdReleases(bool on) {
+    releasesHeld_ = on;
     const char c = 0;
     (void)!write(wake_[1], &c, 1);
 }
@@ -269,7 +299,8 @@ void FrameCallbackProxy::run() {
             if (open && (fromServer & (POLLIN | POLLHUP | POLLERR)))
                 open = receive(l.server, l.fromServer, l.serverFds);
             if (open) {
-                const std::vector<std::uint8_t> out = l.eventsToPass(held_, heldSoFar_);
+                const std::vector<std::uint8_t> out =
+                    l.eventsToPass(held_, releasesHeld_, heldSoFar_, releasesHeldSoFar_);
                 open = out.empty() || sendAll(l.client, out.data(), out.size(), l.serverFds);
             }
             if (!open) {

@@ -10,8 +10,10 @@ namespace lc::test {
 // and a real compositor, forwarding every byte and file descriptor both ways,
 // except that while held it keeps back the compositor's answers to frame
 // callbacks (wl_callback.done of a wl_surface.frame, and the deletion of that
-// callback's id), releasing them in order when the hold ends. Round trips
-// (wl_display.sync) and every other event pass at once.
+// callback's id), releasing them in order when the hold ends; likewise, while
+// releases are held, the buffer releases (wl_buffer.release), as a compositor
+// that holds on to every buffer. Round trips (wl_display.sync) and every
+// other event pass at once.
 class FrameCallbackProxy {
 public:
     // Listens at listenPath; each client gets its own connection to upstreamPath.
@@ -22,9 +24,11 @@ public:
 
     bool listening() const { return listenFd_ >= 0; }
     void hold(bool on);
+    void holdReleases(bool on);
     // Frame callbacks answered by the compositor and kept back so far, over
     // the proxy's life: the test's proof that the hold took effect.
     int heldSoFar() const { return heldSoFar_; }
+    int releasesHeldSoFar() const { return releasesHeldSoFar_; }
 
 private:
     void run();
@@ -33,8 +37,10 @@ private:
     int listenFd_ = -1;
     int wake_[2] = {-1, -1};
     std::atomic<bool> held_{false};
+    std::atomic<bool> releasesHeld_{false};
     std::atomic<bool> stop_{false};
     std::atomic<int> heldSoFar_{0};
+    std::atomic<int> releasesHeldSoFar_{0};
     std::thread thread_;
 };
 
