@@ -115,7 +115,8 @@ std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
         if (std::unique_ptr<Presenter> x11 = X11Presenter::forWindow(window, repaint))
             return x11;
 #ifdef LC_HAVE_WAYLAND
-        if (std::unique_ptr<Presenter> wayland = WaylandPresenter::forWindow(window, figureArea, repaint))
+        if (std::unique_ptr<Presenter> wayland =
+                WaylandPresenter::forWindow(window, figureArea, repaint))
             return wayland;
 #endif
     }
