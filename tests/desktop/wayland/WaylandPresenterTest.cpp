@@ -120,14 +120,9 @@ struct Shown {
         QPainter(&image).fillRect(r, QColor::fromRgb(colour));
         presenter->present(image, QRegion(r));
     }
-    // The window's client area on the output, once it has settled.
-    QImage onScreen() {
-        presenter->confirm();
-        settle(300);
-        if (!corner)
-            return {};
-        return weston->screen().copy(QRect(*corner, Size)).convertToFormat(QImage::Format_RGB32);
-    }
+    // The window's client area on the output once it shows the image (a
+    // compositor under load repaints late), or as it is after 5 s.
+    QImage onScreen();
 };
 
 int differing(const QImage& a, const QImage& b) {
@@ -138,6 +133,18 @@ int differing(const QImage& a, const QImage& b) {
         for (int x = 0; x < a.width(); ++x)
             n += (a.pixel(x, y) | 0xFF000000u) != (b.pixel(x, y) | 0xFF000000u);
     return n;
+}
+
+QImage Shown::onScreen() {
+    presenter->confirm();
+    if (!corner)
+        return {};
+    QImage seen;
+    waitUntil([&] {
+        seen = weston->screen().copy(QRect(*corner, Size)).convertToFormat(QImage::Format_RGB32);
+        return differing(seen, image) == 0;
+    });
+    return seen;
 }
 
 struct FigureCase {
