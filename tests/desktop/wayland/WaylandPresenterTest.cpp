@@ -101,6 +101,8 @@ struct Shown {
 
     Shown() {
         image.fill(back());
+        // The compositor draws its pointer into the output: far from any window.
+        weston->x().movePointer(QPoint(1398, 998));
         window.show();
         waitUntil([&] { return window.isExposed() && window.repaints > 0; });
         // Placed by the compositor: the same place seen twice.
@@ -281,7 +283,8 @@ TEST(Buffers, AnIdlePauseGivesTheirMemoryBack) {
     EXPECT_LE(sharedKiB(), before - returnedKiB * 9 / 10) << "before " << before << " KiB";
     // And figures go on as before.
     s.figure(QRect(200, 0, 2, 258), 0xFF800000);
-    EXPECT_EQ(differing(s.onScreen(), s.image), 0);
+    const QImage seen = s.onScreen();
+    EXPECT_EQ(differing(seen, s.image), 0) << saveForInspection(seen, "presenter-after-trim");
 }
 
 // No pool can be had: the figure goes through the toolkit's repaint (the
