@@ -1,4 +1,12 @@
-# Read by cpack when it runs: the time every file in the package carries.
+# Read by cpack when it runs. A package that names no maintainer says so on
+# stderr, where `make package` shows it (configure's own notice goes to its
+# standard output, which the Makefile hides).
+if(CPACK_PACKAGE_CONTACT STREQUAL CPACK_LC_MAINTAINER_UNSET)
+    message(NOTICE "linecircle: the package names no maintainer (\"${CPACK_PACKAGE_CONTACT}\"); "
+                   "a distributor sets DEBFULLNAME and DEBEMAIL, or -DLINECIRCLE_MAINTAINER, when configuring")
+endif()
+
+# The time every file in the package carries.
 # SOURCE_DATE_EPOCH as the environment gives it (as Debian's tools do), else
 # the committer date of the last commit, so two builds of one commit give the
 # same bytes.

@@ -71,9 +71,11 @@ The debug information of linecircle and linecircle-trace, where debuggers
 look for it by the programs' build ids.")
 
 # Run by cpack itself: the file times in the package are the last commit's
-# (SOURCE_DATE_EPOCH, unless the environment sets it already).
+# (SOURCE_DATE_EPOCH, unless the environment sets it already) ...
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/CPackProject.cmake)
 set(CPACK_LC_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+# ... and it tells whoever makes the package, on stderr, that it names nobody.
+set(CPACK_LC_MAINTAINER_UNSET "${LC_MAINTAINER_UNSET}")
 
 # The package holds what the install rules install; the build before it,
 # `make package`, builds exactly those targets (in parallel), so neither cpack

@@ -9,8 +9,8 @@ build=$1
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>&1 ||
-    { cat "$out/cpack.log" >&2; fail "cpack -G DEB"; }
+cpack -G DEB -B "$out" --config "$build/CPackConfig.cmake" >"$out/cpack.log" 2>"$out/cpack.err" ||
+    { cat "$out/cpack.log" "$out/cpack.err" >&2; fail "cpack -G DEB"; }
 [ "$(find "$out" -maxdepth 1 -name '*.deb' | wc -l)" -eq 2 ] ||
     fail "expected two packages in $out: $(ls "$out")"
 set -- "$out"/linecircle_*.deb
@@ -21,6 +21,14 @@ set -- "$out"/linecircle-dbgsym_*.deb
 ddeb=$1
 
 [ "$(dpkg-deb -f "$deb" Package)" = linecircle ] || fail "package name"
+# A package that names no maintainer says so on stderr, one that names one does not.
+if [ "$(dpkg-deb -f "$deb" Maintainer)" = "No maintainer given <nobody@maintainer-unset.invalid>" ]; then
+    grep -q 'the package names no maintainer' "$out/cpack.err" ||
+        fail "cpack did not say on stderr that the package names no maintainer"
+else
+    ! grep -q 'the package names no maintainer' "$out/cpack.err" ||
+        fail "cpack says the package names no maintainer, but it names $(dpkg-deb -f "$deb" Maintainer)"
+fi
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "architecture"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

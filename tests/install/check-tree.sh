@@ -84,6 +84,15 @@ check_tree() {
     echo "appstreamcli validate --pedantic: $(echo "$report" | grep -E '^[EWIP]: ' || echo clean)"
     grep -q '<launchable type="desktop-id">linecircle.desktop</launchable>' "$metainfo" ||
         fail "the metainfo does not launch linecircle.desktop"
+    # In Russian as well as English, as the program is: the summary and every
+    # paragraph of the description; and the program's translations are Qt's.
+    grep -q '<summary xml:lang="ru">.' "$metainfo" || fail "the metainfo has no Russian summary"
+    paragraphs=$(grep -c '^ *<p>$' "$metainfo") || true
+    russian=$(grep -c '^ *<p xml:lang="ru">$' "$metainfo") || true
+    { [ "$paragraphs" -gt 0 ] && [ "$russian" = "$paragraphs" ]; } ||
+        fail "the metainfo's description has $paragraphs paragraphs, $russian of them in Russian"
+    grep -q '<translation type="qt">linecircle</translation>' "$metainfo" ||
+        fail "the metainfo does not name its Qt translations"
 
     # One name wherever the program is named: the menu, the software centre,
     # the manual page, the window class. A name is not translated.
@@ -109,6 +118,8 @@ check_tree() {
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         fail "$doc/copyright is not in Debian's copyright format"
     grep -qx 'License: MIT' "$doc/copyright" || fail "$doc/copyright names no MIT licence"
+    # No contact without an address to give (CONTRIBUTING.md, What a distributor fills in).
+    ! grep -q '^Upstream-Contact:' "$doc/copyright" || fail "$doc/copyright names an Upstream-Contact"
     gzip -t "$doc/changelog.gz" 2>/dev/null || fail "no changelog $doc/changelog.gz"
 
     icons=$prefix/share/icons/hicolor
