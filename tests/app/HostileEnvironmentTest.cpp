@@ -77,6 +77,7 @@ struct Row {
     Display display = Display::Private;
     int breakAfter = 0; // Breaking: bytes of the server's answers after its setup
     Wayland wayland = Wayland::None;
+    bool anotherUser = false; // run as nobody, the runtime folder root's (the test must be root)
     Stderr err = Stderr::File;
     std::vector<Kept> kept;
     int status = 0;
@@ -193,6 +194,11 @@ std::vector<Row> rows() {
          .display = Display::Lost,
          .status = 3,
          .says = "linecircle: lost the connection to the X display"},
+        {.name = "ProgramWithAnotherUsersRuntimeFolderLosesItsDisplay",
+         .display = Display::Lost,
+         .anotherUser = true,
+         .status = 3,
+         .says = "linecircle: lost the connection to the X display"},
         {.name = "TraceWithARuntimeFolderOfTerminalCommands",
          .program = Program::Trace,
          .args = {"Form1.Command1"},
@@ -223,7 +229,7 @@ std::vector<Row> rows() {
 constexpr uid_t Nobody = 65534;
 
 bool asAnotherUser(const Row& row) {
-    return row.wayland == Wayland::Forbidden && ::geteuid() == 0;
+    return (row.anotherUser || row.wayland == Wayland::Forbidden) && ::geteuid() == 0;
 }
 
 // An X authority file with one cookie, for a server to want (a server reads
@@ -407,6 +413,8 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
         fs::create_directories((root_ / "run" / k.path).parent_path());
         std::ofstream(root_ / "run" / k.path, std::ios::binary) << k.bytes;
     }
+    if (row.anotherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "only root can run a program as another user";
     int socket = -1;
     if (row.wayland == Wayland::Forbidden) {
         socket = forbiddenSocket(root_ / "runtime" / "wayland-0");
