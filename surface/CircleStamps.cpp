@@ -3,26 +3,26 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace lc {
 
 namespace {
-constexpr int Border = 2;         // pixels round the pen's reach
-constexpr int LargestMargin = 31; // stamps up to 63 pixels across
+constexpr int Border = 2; // pixels round the pen's reach
 
 int marginFor(double radius, int pen) {
     return int(std::ceil(radius + pen)) + Border;
 }
 } // namespace
 
+// At a ratio of 1, stamps up to 63 pixels across: 2 * (LargestReach + Border) + 1.
+CircleStamps::CircleStamps(double devicePixelRatio)
+    : largestReach_(LargestReach * std::max(1.0, devicePixelRatio)) {}
+
 QPointF CircleStamps::onPhaseGrid(QPointF p) {
     return {std::round(p.x() * PhasesPerPixel) / PhasesPerPixel,
             std::round(p.y() * PhasesPerPixel) / PhasesPerPixel};
-}
-
-bool CircleStamps::fits(double radius, int pen) {
-    return radius + pen <= LargestMargin - Border;
 }
 
 const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int pen, QRgb color) {

@@ -15,15 +15,21 @@ namespace lc {
 // holds one outline at one sub-pixel phase of its centre, opaque where the pen
 // covers and transparent elsewhere, so stamping it replaces exactly the covered
 // pixels. Callers put centres on the phase grid, so the same circle at the same
-// phase always covers the same pixels.
+// phase always covers the same pixels. How large a circle is stamped grows
+// with the device pixel ratio: a circle stamped at a ratio of 1 is stamped at
+// every ratio, where it covers that many more pixels.
 class CircleStamps {
 public:
     static constexpr double PhasesPerPixel = 256;
+    // The largest reach (radius and pen, device pixels) stamped at a ratio of 1 or less.
+    static constexpr int LargestReach = 29;
+
+    explicit CircleStamps(double devicePixelRatio = 1.0);
 
     // The device point nearest p on the phase grid.
     static QPointF onPhaseGrid(QPointF p);
     // Whether a circle of this radius and pen (device pixels) is small enough to stamp.
-    static bool fits(double radius, int pen);
+    bool fits(double radius, int pen) const { return radius + pen <= largestReach_; }
 
     // Strokes the outline about centre onto target with QPainter: what every stamp
     // holds, and how circles too large to stamp are drawn.
@@ -47,6 +53,7 @@ private:
     const Stamp& find(QPointF phase, double radius, int pen, QRgb color);
 
     static constexpr std::size_t Capacity = 16;
+    double largestReach_;
     std::vector<Stamp> stamps_;
     std::size_t next_ = 0; // the one to replace when full
 };

@@ -51,11 +51,12 @@ Bounds boundsOf(QPointF a, QPointF b) {
 
 Surface::Surface(const TwipMapping& mapping, QSize deviceSize, const Pens& pens)
     : mapping_(mapping), pens_(pens), pen_(mapping.penToDevice(pens.drawWidth)),
-      image_(deviceSize, QImage::Format_RGB32) {
+      image_(deviceSize, QImage::Format_RGB32), stamps_(mapping.devicePixelRatio()) {
     image_.fill(toQColor(pens_.backColor));
 }
 
 QPainter& Surface::painter() {
+    lastFill_ = QRect();
     if (!painter_.isActive())
         painter_.begin(&image_);
     return painter_;
@@ -150,9 +151,13 @@ Figure Surface::box(std::int32_t flags, QPointF a, QPointF b, Color color) {
 Figure Surface::fill(const QRect& rect, Color color) {
     const QRect within = rect.intersected(image_.rect());
     const QRgb pixel = toQColor(color).rgb();
-    fillRows(within, pixel);
     if (within.isEmpty())
         return {};
+    if (within != lastFill_ || pixel != lastFillPixel_) {
+        fillRows(within, pixel);
+        lastFill_ = within;
+        lastFillPixel_ = pixel;
+    }
     return {within, pixel};
 }
 
@@ -169,6 +174,7 @@ Figure Surface::fill(const QRegion& region, Color color) {
 // so both may be used in turn; bits() gives a copy taken through image() its
 // own pixels first.
 void Surface::fillRows(const QRect& rect, QRgb pixel) {
+    lastFill_ = QRect();
     if (rect.isEmpty())
         return;
     const int width = rect.width();
@@ -200,7 +206,7 @@ Figure Surface::Circle(std::int32_t flags, float x, float y, float radius, Color
         centre.y() - reach > image_.height())
         return {};
     const QColor c = toQColor(colorFor(flags, color));
-    if (CircleStamps::fits(r, pen_))
+    if (stamps_.fits(r, pen_))
         stamps_.stamp(painter(), centre, r, pen_, c.rgb());
     else
         CircleStamps::stroke(painter(), centre, r, pen_, c);

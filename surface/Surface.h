@@ -74,6 +74,11 @@ private:
     QImage image_;
     mutable QPainter painter_; // begun on image_ by the first figure after image()
     CircleStamps stamps_;
+    // The last rectangle filled in one colour while nothing else has been drawn
+    // since: filling it again changes no pixel (a sweep fills each column many
+    // times over). Forgotten by every other write to the image.
+    QRect lastFill_;
+    QRgb lastFillPixel_ = 0;
 };
 
 } // namespace lc

@@ -16,7 +16,7 @@ constexpr QRgb Back = 0xFFF0F0F0;
 // A target with something under the circles, so that a stamp touching more than
 // the pen's pixels shows.
 QImage target() {
-    QImage image(100, 80, QImage::Format_RGB32);
+    QImage image(160, 120, QImage::Format_RGB32);
     image.fill(Back);
     QPainter(&image).fillRect(QRect(30, 20, 40, 40), QColor(0, 0, 128));
     return image;
@@ -36,6 +36,7 @@ struct Case {
     QPointF centre; // on the phase grid
     double radius;
     int pen;
+    double ratio = 1; // the device pixel ratio the stamps are made for
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -47,15 +48,21 @@ const Case Cases[] = {
     {"off_the_corner", {99.75, 79.5}, 10, 3},
     {"negative_centre", {-3.5, -2.25}, 8, 2},
     {"dot", {50, 40}, 0, 2},
-    {"largest_stamped", {50, 40}, 26, 2},
+    {"largest_stamped", {50, 40}, 26, 3},
+    // The ball (radius 150 twips, pen 2) at scales 2, 3 and 4, on and off whole pixels.
+    {"ball_at_2", {50 + 171 / 256.0, 40}, 20, 4, 2},
+    {"ball_at_3", {60, 60}, 30, 6, 3},
+    {"ball_at_3_off_the_edge", {156.5, 60}, 30, 6, 3},
+    {"ball_at_4", {80 + 85 / 256.0, 60}, 40, 8, 4},
+    {"largest_at_3", {80, 60}, 80, 7, 3},
 };
 
 class StampedCircle : public ::testing::TestWithParam<Case> {};
 
 TEST_P(StampedCircle, CoversExactlyWhatStrokingCovers) {
     const Case& c = GetParam();
-    ASSERT_TRUE(CircleStamps::fits(c.radius, c.pen));
-    CircleStamps stamps;
+    CircleStamps stamps(c.ratio);
+    ASSERT_TRUE(stamps.fits(c.radius, c.pen));
     QImage image = target();
     QImage elsewhere = target(); // the same circle half a pixel off: another phase
     stamps.stamp(elsewhere, c.centre + QPointF(0.5, 0.5), c.radius, c.pen, Green);
@@ -81,6 +88,23 @@ TEST(CircleStamps, StayRightWhenMoreAreMadeThanKept) {
             stamps.stamp(image, centre, radius, 2, color);
             ASSERT_EQ(image, stroked(centre, radius, 2, color)) << "round " << round << " i " << i;
         }
+}
+
+// What is stamped at a ratio of 1 is stamped at every ratio, that many times
+// larger: the ball stays on the fast path at every scale.
+TEST(CircleStamps, GrowWithTheDevicePixelRatio) {
+    const struct {
+        double ratio, radius;
+        int pen;
+        bool fits;
+    } cases[] = {
+        {1, 10, 2, true}, {1, 27, 2, true},  {1, 27, 3, false}, {0.5, 27, 2, true},
+        {2, 20, 4, true}, {2, 54, 4, true},  {2, 55, 4, false}, {3, 30, 6, true},
+        {3, 81, 6, true}, {3, 82, 6, false}, {4, 40, 8, true},  {1.5, 15, 3, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CircleStamps(c.ratio).fits(c.radius, c.pen), c.fits)
+            << "ratio " << c.ratio << ", radius " << c.radius << ", pen " << c.pen;
 }
 
 TEST(CircleStamps, PhaseGridIsAFractionOfATwip) {

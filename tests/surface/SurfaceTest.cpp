@@ -222,6 +222,38 @@ TEST_P(FigureKinds, SolidOnlyWhereEveryPixelOfTheRectangleHoldsTheColour) {
 INSTANTIATE_TEST_SUITE_P(Surface, FigureKinds, ::testing::ValuesIn(test::FigureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A line drawn again where it was drawn last holds its colour whatever was
+// drawn over it in between: the surface skips only a fill that changes nothing.
+TEST(Surface, FillDrawnAgainAfterOtherDrawingLands) {
+    const struct {
+        const char* name;
+        void (*between)(Surface&);
+    } cases[] = {
+        {"the same line", [](Surface& s) { s.Line(Colored, 600, 0, 600, 1200, Green); }},
+        {"another colour",
+         [](Surface& s) { s.Line(Colored, 600, 0, 600, 1200, Color::fromRgb(255, 0, 0)); }},
+        {"a circle", [](Surface& s) { s.Circle(Flag::ColorGiven, 600, 600, 150, Fore); }},
+        {"a large circle", [](Surface& s) { s.Circle(Flag::ColorGiven, 600, 600, 900, Fore); }},
+        {"a diagonal", [](Surface& s) { s.Line(Colored, 0, 0, 1500, 1200, Fore); }},
+        {"an outline box",
+         [](Surface& s) { s.Line(Colored | Flag::OutlineBox, 0, 0, 600, 600, Fore); }},
+        {"a wide filled box",
+         [](Surface& s) { s.Line(Colored | Flag::FilledBox, 0, 0, 1500, 1200, Fore); }},
+        {"a narrow filled box",
+         [](Surface& s) { s.Line(Colored | Flag::FilledBox, 570, 0, 630, 1200, Fore); }},
+        {"a clear", [](Surface& s) { s.clear(QRegion(0, 0, 100, 80)); }},
+        {"a line across", [](Surface& s) { s.Line(Colored, 0, 300, 1500, 300, Fore); }},
+    };
+    for (const auto& c : cases) {
+        Surface s = makeSurface(2);
+        const Figure first = s.Line(Colored, 600, 0, 600, 1200, Green);
+        c.between(s);
+        const Figure again = s.Line(Colored, 600, 0, 600, 1200, Green);
+        EXPECT_EQ(again.rect, first.rect) << c.name;
+        EXPECT_EQ(countOther(s.image(), Green, again.rect), 0) << c.name;
+    }
+}
+
 TEST(Surface, ClearBringsBackBackground) {
     Surface s = makeSurface(2);
     s.Line(Colored | Flag::FilledBox, 0, 0, 1500, 1200, Green);
