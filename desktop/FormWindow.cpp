@@ -137,6 +137,7 @@ void FormWindow::followRatio() {
     buttonsDevice_.clear();
     for (const QPushButton* b : tabOrder_)
         buttonsDevice_.push_back(mapping_.toDevice(b->geometry(), TwipMapping::Edges::Nearest));
+    visibleFor_ = QRect();
     // At once around the buttons, a routine running or not; the toolkit
     // paints the buttons again when the event loop runs.
     const QRect image(QPoint(0, 0), surface_->pixels().size());
@@ -157,6 +158,7 @@ Presenter& FormWindow::presenter() {
         const QRect image(QPoint(0, 0), surface_->pixels().size());
         presenter_ = WindowSystem::presenterFor(windowHandle(), mapping_.devicePixelRatio(),
                                                 uncovered(image, buttonsDevice_), byToolkit);
+        presenter_->prepare(image.size());
     }
     return *presenter_;
 }
@@ -165,11 +167,11 @@ Presenter& FormWindow::presenter() {
 void FormWindow::flush(const Figure& figure) {
     if (figure.rect.isEmpty() || !presenter().canPresent(*windowHandle()))
         return;
-    const QRegion visible = uncovered(figure.rect, buttonsDevice_);
-    if (figure.solid)
-        presenter().presentFill(surface_->pixels(), visible, *figure.solid);
-    else
-        presenter().present(surface_->pixels(), visible);
+    if (figure.rect != visibleFor_) {
+        visible_ = Uncovered(figure.rect, buttonsDevice_);
+        visibleFor_ = figure.rect;
+    }
+    presenter().presentRects(surface_->pixels(), visible_.rects(), figure.solid);
 }
 
 void FormWindow::confirm() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/Uncovered.h"
 #include "runtime/WindowPeer.h"
 #include "surface/Surface.h"
 
@@ -68,8 +69,12 @@ private:
     std::vector<QPushButton*> tabOrder_;
     std::unique_ptr<Presenter> presenter_; // made at the first expose or figure
     std::vector<QRect> buttonsDevice_;     // what the buttons cover, device pixels
-    bool captionsResolved_ = false;        // the buttons have their face (at the first expose)
-    QMetaObject::Connection screenWatch_;  // the window's screen changing its scale
+    // What the buttons leave of the last figure's rectangle: a sweep draws each
+    // column many times over. Made again whenever buttonsDevice_ changes.
+    QRect visibleFor_;
+    Uncovered visible_;
+    bool captionsResolved_ = false;       // the buttons have their face (at the first expose)
+    QMetaObject::Connection screenWatch_; // the window's screen changing its scale
 };
 
 } // namespace lc

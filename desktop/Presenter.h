@@ -5,6 +5,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
+#include <span>
 
 class QImage;
 
@@ -31,12 +33,29 @@ public:
         (void)colour;
         present(image, deviceRegion);
     }
+    // The same for device rectangles banded as a region's, all holding colour
+    // where it is set: what a figure leaves beside the buttons. A presenter that
+    // can send them as they are spares a region's allocation a figure; the
+    // others get the region.
+    virtual void presentRects(const QImage& image, std::span<const QRect> rects,
+                              std::optional<QRgb> colour) {
+        QRegion region;
+        region.setRects(rects.data(), int(rects.size()));
+        if (colour)
+            presentFill(image, region, *colour);
+        else
+            present(image, region);
+    }
     // The toolkit has painted the window since the last figure: what it sent
     // must reach the server before the next figure, or its older picture of the
     // window could land over that figure.
     virtual void toolkitPainted() {}
     // Returns once the server has drawn everything sent so far.
     virtual void confirm() = 0;
+    // The window is shown with an image of this size: whatever figures need
+    // (a connection, shared memory) may be opened now, so that the first
+    // figure costs no more than the next.
+    virtual void prepare(QSize imageSize) { (void)imageSize; }
 
     // Whether a figure can reach the window now. Before its first expose a
     // window shows nothing, and its expose paints it all.

@@ -30,6 +30,11 @@ using Clock = ConfirmationPolicy::Clock;
 // Unconfirmed calls after which a marker goes out (see sendMarker).
 constexpr int MarkerAfter = ConfirmationPolicy::MaxUnconfirmed / 2;
 
+struct ChangeForeground {
+    xcb_change_gc_request_t header;
+    std::uint32_t foreground;
+};
+
 const xcb_visualtype_t* findVisual(const xcb_setup_t* setup, xcb_visualid_t id,
                                    std::uint8_t* depth) {
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
@@ -108,6 +113,7 @@ void X11Presenter::open(QSize imageSize) {
     xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     maxRequestBytes_ = std::size_t(xcb_get_maximum_request_length(c)) * 4;
     connection_ = c;
+    fd_ = xcb_get_file_descriptor(c);
     openSharedMemory(imageSize);
 }
 
@@ -145,16 +151,27 @@ void X11Presenter::openSharedMemory(QSize size) {
 }
 
 // xcb asks for the socket back before it writes a request of its own (a
-// confirmation's); nothing of ours waits to be written, so it is free at once.
+// confirmation's); nothing of ours waits to be written, so it is free at once,
+// once xcb has counted the requests written since it was taken.
 void X11Presenter::returnSocket(void* closure) {
-    static_cast<X11Presenter*>(closure)->ownsSocket_ = false;
+    auto* self = static_cast<X11Presenter*>(closure);
+    self->reportSent();
+    self->ownsSocket_ = false;
+}
+
+// Counts the requests in xcb's sequence; nothing more is written.
+void X11Presenter::reportSent() {
+    if (unreported_ > 0)
+        xcb_writev(connection_, nullptr, 0, unreported_);
+    unreported_ = 0;
 }
 
 // The figures' requests are written to the socket directly: xcb would poll it
 // before every write, a system call as dear as the write itself. The socket is
 // taken from xcb just after a request with a reply (the last confirmation, or
 // the segment's attachment), and fewer than 65536 requests go out before the
-// next one, so xcb keeps reading the sequence numbers right.
+// next one, so xcb keeps reading the sequence numbers right. xcb counts them
+// when it takes the socket back, before any request of its own.
 void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int requests) {
     if (!ownsSocket_) {
         std::uint64_t sent = 0;
@@ -162,15 +179,14 @@ void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int request
             endOnLostX11Display();
         ownsSocket_ = true;
     }
-    const int fd = xcb_get_file_descriptor(connection_);
     while (size > 0) {
-        const ssize_t n = ::send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             bytes += n;
             size -= std::size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A server that does not read (stopped, busy): wait until it does.
-            pollfd p{fd, POLLOUT, 0};
+            pollfd p{fd_, POLLOUT, 0};
             if (::poll(&p, 1, -1) < 0 && errno != EINTR)
                 endOnLostX11Display();
             if (p.revents & (POLLERR | POLLHUP))
@@ -179,8 +195,7 @@ void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int request
             endOnLostX11Display();
         }
     }
-    // Counts the requests in xcb's sequence; nothing more is written.
-    xcb_writev(connection_, nullptr, 0, std::uint64_t(requests));
+    unreported_ += std::uint64_t(requests);
 }
 
 bool X11Presenter::direct(QSize imageSize) {
@@ -239,37 +254,59 @@ void X11Presenter::addRequest(const void* bytes, std::size_t size) {
 }
 
 // The foreground is set only when it changes: a sweep's lines share one colour.
-// Rectangles beyond one request's length (the server's limit, and the 16-bit
-// length field these requests are written with) go in more requests.
-void X11Presenter::fill(const QRegion& region, QRect bounds, std::uint32_t pixel) {
+// A figure that fills what the last fill filled sends the same requests again.
+void X11Presenter::fill(std::span<const QRect> rects, QRect bounds, std::uint32_t pixel) {
+    if (bounds != fillBounds_ ||
+        !std::equal(rects.begin(), rects.end(), filled_.begin(), filled_.end()))
+        assembleFill(rects, bounds);
+    if (fillRequestCount_ == 0)
+        return;
+    std::size_t from = sizeof(ChangeForeground);
+    int count = fillRequestCount_;
     if (foreground_ != pixel) {
-        struct {
-            xcb_change_gc_request_t header;
-            std::uint32_t foreground;
-        } change{};
-        change.header.major_opcode = XCB_CHANGE_GC;
-        change.header.length = sizeof change / 4;
-        change.header.gc = gc_;
-        change.header.value_mask = XCB_GC_FOREGROUND;
-        change.foreground = pixel;
-        addRequest(&change, sizeof change);
+        std::memcpy(&fillRequests_[offsetof(ChangeForeground, foreground)], &pixel, sizeof pixel);
+        from = 0;
+        ++count;
         foreground_ = pixel;
     }
+    send(fillRequests_.data() + from, fillRequests_.size() - from, count);
+}
+
+// The fill's requests after room for a ChangeGC of the foreground. Rectangles
+// beyond one request's length (the server's limit, and the 16-bit length field
+// these requests are written with) go in more requests.
+void X11Presenter::assembleFill(std::span<const QRect> rects, QRect bounds) {
+    filled_.assign(rects.begin(), rects.end());
+    fillBounds_ = bounds;
+    fillRequestCount_ = 0;
+    fillRequests_.resize(sizeof(ChangeForeground));
+    ChangeForeground change{};
+    change.header.major_opcode = XCB_CHANGE_GC;
+    change.header.length = sizeof change / 4;
+    change.header.gc = gc_;
+    change.header.value_mask = XCB_GC_FOREGROUND;
+    std::memcpy(fillRequests_.data(), &change, sizeof change);
     const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, std::size_t{0xFFFF} * 4);
     const std::size_t perRequest =
         (maxBytes - sizeof(xcb_poly_fill_rectangle_request_t)) / sizeof(xcb_rectangle_t);
-    std::size_t header = 0; // where the open request begins in requests_
+    const auto append = [this](const void* bytes, std::size_t size) {
+        const std::size_t at = fillRequests_.size();
+        fillRequests_.resize(at + size);
+        std::memcpy(&fillRequests_[at], bytes, size);
+    };
+    std::size_t header = 0; // where the open request begins in fillRequests_
     std::size_t inRequest = 0;
     bool open = false;
     const auto close = [&] {
         if (open) {
-            const auto length = std::uint16_t((requests_.size() - header) / 4);
-            std::memcpy(&requests_[header + offsetof(xcb_poly_fill_rectangle_request_t, length)],
-                        &length, sizeof length);
+            const auto length = std::uint16_t((fillRequests_.size() - header) / 4);
+            std::memcpy(
+                &fillRequests_[header + offsetof(xcb_poly_fill_rectangle_request_t, length)],
+                &length, sizeof length);
         }
         open = false;
     };
-    for (const QRect& r : region) {
+    for (const QRect& r : rects) {
         const QRect within = r.intersected(bounds);
         if (within.isEmpty())
             continue;
@@ -279,15 +316,15 @@ void X11Presenter::fill(const QRegion& region, QRect bounds, std::uint32_t pixel
             request.major_opcode = XCB_POLY_FILL_RECTANGLE;
             request.drawable = window_;
             request.gc = gc_;
-            header = requests_.size();
-            addRequest(&request, sizeof request);
+            header = fillRequests_.size();
+            append(&request, sizeof request);
+            ++fillRequestCount_;
             open = true;
             inRequest = 0;
         }
         const xcb_rectangle_t rect{std::int16_t(within.left()), std::int16_t(within.top()),
                                    std::uint16_t(within.width()), std::uint16_t(within.height())};
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&rect);
-        requests_.insert(requests_.end(), bytes, bytes + sizeof rect);
+        append(&rect, sizeof rect);
         ++inRequest;
     }
     close();
@@ -369,32 +406,37 @@ void X11Presenter::endIfLost() const {
 }
 
 void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
-    presentRegion(image, deviceRegion, std::nullopt);
+    presentRects(image, {deviceRegion.begin(), deviceRegion.end()}, std::nullopt);
 }
 
 void X11Presenter::presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) {
-    presentRegion(image, deviceRegion, colour);
+    presentRects(image, {deviceRegion.begin(), deviceRegion.end()}, colour);
 }
 
-void X11Presenter::presentRegion(const QImage& image, const QRegion& deviceRegion,
-                                 std::optional<QRgb> colour) {
+void X11Presenter::presentRects(const QImage& image, std::span<const QRect> rects,
+                                std::optional<QRgb> colour) {
     if (direct(image.size())) {
         if (toolkitPainted_) {
             waitForToolkit();
             toolkitPainted_ = false;
         }
-        requests_.clear();
-        requestCount_ = 0;
-        if (colour)
-            fill(deviceRegion, image.rect(), format_->storedPixel(*colour));
-        else
-            for (const QRect& r : deviceRegion)
+        if (colour) {
+            fill(rects, image.rect(), format_->storedPixel(*colour));
+        } else {
+            requests_.clear();
+            requestCount_ = 0;
+            for (const QRect& r : rects)
                 put(image, r.intersected(image.rect()));
-        if (!requests_.empty())
-            send(requests_.data(), requests_.size(), requestCount_);
-        xcb_flush(connection_);
+            if (!requests_.empty())
+                send(requests_.data(), requests_.size(), requestCount_);
+        }
+        // What went through xcb (PutImage without shared memory) is written now.
+        if (!ownsSocket_)
+            xcb_flush(connection_);
     } else if (repaint_) {
-        repaint_(deviceRegion);
+        QRegion region;
+        region.setRects(rects.data(), int(rects.size()));
+        repaint_(region);
         if (toolkit_)
             xcb_flush(toolkit_);
     }

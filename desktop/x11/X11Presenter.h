@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace lc {
 // All that a window says to an X server besides the toolkit's own painting.
 // Figures go straight onto the X window, in the window visual's pixel format,
 // over a connection of this window's own to the display the toolkit uses
-// (opened at the first figure): no round trip through the toolkit's event
+// (opened by prepare, when the window is shown, or else at the first figure):
+// no round trip through the toolkit's event
 // thread. Where the server shares memory with this process (MIT-SHM, a local
 // display) the window's pixels are kept in a shared segment and each figure is
 // a small request naming its rectangle; the server may then read pixels newer
@@ -46,6 +48,9 @@ public:
 
     void present(const QImage& image, const QRegion& deviceRegion) override;
     void presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) override;
+    void presentRects(const QImage& image, std::span<const QRect> rects,
+                      std::optional<QRgb> colour) override;
+    void prepare(QSize imageSize) override { direct(imageSize); }
     void toolkitPainted() override { toolkitPainted_ = true; }
     void confirm() override;
 
@@ -56,16 +61,16 @@ public:
     std::uint64_t errorsDiscarded() const { return errorsDiscarded_; }
 
 private:
-    void presentRegion(const QImage& image, const QRegion& deviceRegion,
-                       std::optional<QRgb> colour);
     void open(QSize imageSize);
     void openSharedMemory(QSize imageSize);
     void put(const QImage& image, const QRect& rect);
     void putShared(const QImage& image, const QRect& rect);
-    void fill(const QRegion& region, QRect bounds, std::uint32_t pixel);
+    void fill(std::span<const QRect> rects, QRect bounds, std::uint32_t pixel);
+    void assembleFill(std::span<const QRect> rects, QRect bounds);
     void addRequest(const void* bytes, std::size_t size);
     static void returnSocket(void* closure);
     void send(const std::uint8_t* bytes, std::size_t size, int requests);
+    void reportSent();
     void waitForToolkit();
     void roundTrip(xcb_connection_t* connection);
     void awaitReply(xcb_connection_t* connection, unsigned sequence);
@@ -92,7 +97,16 @@ private:
     std::vector<std::uint8_t> requests_;      // a figure's requests of our own, sent at once
     int requestCount_ = 0;                    // how many requests_ holds
     std::optional<std::uint32_t> foreground_; // the GC's, once a fill has set it
-    bool ownsSocket_ = false;                 // its write side taken from xcb
+    // The last fill's requests, a ChangeGC's room before them: a figure that
+    // fills what the last one filled (a sweep fills each column many times
+    // over) sends them again as they are.
+    std::vector<std::uint8_t> fillRequests_;
+    int fillRequestCount_ = 0;
+    std::vector<QRect> filled_; // what they fill, within fillBounds_
+    QRect fillBounds_;
+    bool ownsSocket_ = false; // its write side taken from xcb
+    int fd_ = -1;
+    std::uint64_t unreported_ = 0; // requests written but not yet counted in xcb's sequence
     ConfirmationPolicy policy_;
     // A request with a reply sent half a confirmation's worth of calls ago,
     // not yet waited for.

@@ -31,8 +31,23 @@ TEST(Uncovered, IsWhatTheButtonsLeaveOfTheFigure) {
                     const QRegion got = uncovered(figure, Buttons);
                     EXPECT_TRUE((got ^ byArithmetic(figure)).isEmpty())
                         << left << "," << top << " - " << right << "," << bottom;
-                    for (const QRect& r : got)
+                    // The rectangles as they are, without a region: the same
+                    // pixels, none empty, none overlapping another.
+                    const Uncovered parts(figure, Buttons);
+                    QRegion united;
+                    int area = 0;
+                    for (const QRect& r : parts.rects()) {
                         EXPECT_FALSE(r.isEmpty());
+                        united += r;
+                        area += r.width() * r.height();
+                    }
+                    EXPECT_TRUE((united ^ byArithmetic(figure)).isEmpty())
+                        << left << "," << top << " - " << right << "," << bottom;
+                    int expectedArea = 0;
+                    for (const QRect& r : byArithmetic(figure))
+                        expectedArea += r.width() * r.height();
+                    EXPECT_EQ(area, expectedArea)
+                        << left << "," << top << " - " << right << "," << bottom;
                 }
 }
 

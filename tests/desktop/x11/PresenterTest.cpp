@@ -191,11 +191,9 @@ struct Sender {
     void send(const Surface& s, const Figure& f) const {
         if (f.rect.isEmpty())
             return;
-        const QRegion visible = uncovered(f.rect, Buttons);
-        if (fills && f.solid)
-            presenter.presentFill(s.pixels(), visible, *f.solid);
-        else
-            presenter.present(s.pixels(), visible);
+        const Uncovered visible(f.rect, Buttons);
+        presenter.presentRects(s.pixels(), visible.rects(),
+                               fills ? f.solid : std::optional<QRgb>());
     }
 };
 
@@ -293,6 +291,41 @@ TEST_P(Visuals, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
     twins.send(s, s.Line(line | Flag::OutlineBox, 150, 150, 1350, 1050, red));
     twins.send(s, s.Line(line, 600, 0, 600, 1200, s.backColor())); // and one in another colour
     EXPECT_EQ(twins.check(s.image()), "");
+}
+
+// Fills that repeat the last one's rectangles, as a sweep's do, in the same
+// colour or another, and after other figures: each lands as the image has it.
+TEST_P(Visuals, RepeatedFillsLandInTheirColour) {
+    const ServerCase& c = GetParam();
+    test::XvfbServer server(serverFor(c));
+    ASSERT_TRUE(server.running()) << "no server for " << c.name;
+    Twins twins(server.display());
+    ASSERT_NE(twins.filled.d, nullptr);
+    Surface s = makeSurface();
+    twins.sendAll(s);
+    const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
+    const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
+    const struct {
+        const char* name;
+        std::int32_t flags;
+        float x1, y1, x2, y2;
+        Color colour;
+    } steps[] = {
+        {"a line", line, 600, 0, 600, 1200, red},
+        {"the same line", line, 600, 0, 600, 1200, red},
+        {"the same in another colour", line, 600, 0, 600, 1200, green},
+        {"another line", line, 300, 0, 300, 1200, green},
+        {"the first again", line, 600, 0, 600, 1200, green},
+        {"a diagonal over it", line, 0, 0, 1500, 1200, red},
+        {"the first once more", line, 600, 0, 600, 1200, green},
+        {"a box across two buttons", line | Flag::FilledBox, 0, 750, 1500, 1050, red},
+        {"the box again", line | Flag::FilledBox, 0, 750, 1500, 1050, red},
+        {"the box in another colour", line | Flag::FilledBox, 0, 750, 1500, 1050, green},
+    };
+    for (const auto& step : steps) {
+        twins.send(s, s.Line(step.flags, step.x1, step.y1, step.x2, step.y2, step.colour));
+        ASSERT_EQ(twins.check(s.image()), "") << step.name;
+    }
 }
 
 // A long run of figures with no confirmation asked for, as the sweep's: no

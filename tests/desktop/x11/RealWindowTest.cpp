@@ -17,9 +17,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 
 namespace lc {
@@ -71,6 +75,51 @@ public:
 private:
     std::thread resumer_;
 };
+
+// How many of this process's descriptors are connections to an X server: a
+// socket whose peer is bound to an X11 socket's name.
+int xConnections() {
+    int count = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return -1;
+    while (const dirent* e = readdir(fds)) {
+        const int fd = std::atoi(e->d_name);
+        if (e->d_name[0] == '.' || fd == dirfd(fds))
+            continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 ||
+            peer.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path))
+            continue;
+        // An abstract name begins with a NUL byte; either way the rest is the path.
+        const char* path = peer.sun_path[0] == '\0' ? peer.sun_path + 1 : peer.sun_path;
+        if (std::strstr(path, ".X11-unix/X"))
+            ++count;
+    }
+    closedir(fds);
+    return count;
+}
+
+// What figures need is opened when a window is shown: the first figure opens
+// nothing, so it costs no more than the next.
+TEST_F(RealWindow, TheFirstFigureOpensNothing) {
+    // Form2 shown and exposed too, its expose handled.
+    ASSERT_TRUE(waitUntil(
+        [] {
+            QCoreApplication::processEvents();
+            for (const QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !w->windowHandle()->isExposed())
+                    return false;
+            return true;
+        },
+        5000));
+    QCoreApplication::processEvents();
+    const int shown = xConnections();
+    ASSERT_GT(shown, 0);
+    runtime.click("Form1", "Command1");
+    EXPECT_EQ(xConnections(), shown);
+}
 
 TEST_F(RealWindow, ALineIsOnScreenWhileItsRoutineStillRuns) {
     int lines = 0;
