@@ -25,15 +25,28 @@ QPointF CircleStamps::onPhaseGrid(QPointF p) {
             std::round(p.y() * PhasesPerPixel) / PhasesPerPixel};
 }
 
-const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int pen, QRgb color) {
+const CircleStamps::Stamp& CircleStamps::find(QPointF phase, double radius, int pen) {
     for (const Stamp& s : stamps_)
-        if (s.phase == phase && s.radius == radius && s.pen == pen && s.color == color)
+        if (s.phase == phase && s.radius == radius && s.pen == pen)
             return s;
     const int margin = marginFor(radius, pen);
-    QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage image(2 * margin + 1, 2 * margin + 1, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    stroke(image, QPointF(margin, margin) + phase, radius, pen, QColor::fromRgb(color));
-    Stamp made{phase, radius, pen, color, margin, std::move(image)};
+    stroke(image, QPointF(margin, margin) + phase, radius, pen, Qt::black);
+    Stamp made{phase, radius, pen, margin, {}};
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width();) {
+            if (qAlpha(row[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int left = x;
+            while (x < image.width() && qAlpha(row[x]) != 0)
+                ++x;
+            made.runs.push_back({y, left, x - 1});
+        }
+    }
     if (stamps_.size() < Capacity) {
         stamps_.push_back(std::move(made));
         return stamps_.back();
@@ -56,14 +69,28 @@ void CircleStamps::stroke(QPainter& p, QPointF centre, double radius, int pen, Q
 }
 
 void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color) {
-    QPainter p(&target);
-    stamp(p, centre, radius, pen, color);
-}
-
-void CircleStamps::stamp(QPainter& p, QPointF centre, double radius, int pen, QRgb color) {
+    const QImage::Format f = target.format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+        f != QImage::Format_ARGB32_Premultiplied)
+        return stroke(target, centre, radius, pen, QColor::fromRgb(color));
     const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
-    const Stamp& s = find(centre - QPointF(whole), radius, pen, color);
-    p.drawImage(whole - QPoint(s.margin, s.margin), s.image);
+    const Stamp& s = find(centre - QPointF(whole), radius, pen);
+    const QPoint corner = whole - QPoint(s.margin, s.margin);
+    const QRgb pixel = color | 0xFF000000U;
+    const int width = target.width();
+    const int height = target.height();
+    const std::size_t step = std::size_t(target.bytesPerLine()) / sizeof(QRgb);
+    QRgb* bits = reinterpret_cast<QRgb*>(target.bits());
+    for (const Run& run : s.runs) {
+        const int y = corner.y() + run.y;
+        if (y < 0 || y >= height)
+            continue;
+        const int left = std::max(0, corner.x() + run.left);
+        const int right = std::min(width - 1, corner.x() + run.right);
+        QRgb* row = bits + std::size_t(y) * step;
+        for (int x = left; x <= right; ++x)
+            row[x] = pixel;
+    }
 }
 
 } // namespace lc

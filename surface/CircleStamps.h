@@ -11,13 +11,14 @@
 namespace lc {
 
 // Small circle outlines painted once by QPainter and then stamped, since
-// stroking a circle costs several times what copying its pixels does. A stamp
-// holds one outline at one sub-pixel phase of its centre, opaque where the pen
-// covers and transparent elsewhere, so stamping it replaces exactly the covered
-// pixels. Callers put centres on the phase grid, so the same circle at the same
-// phase always covers the same pixels. How large a circle is stamped grows
-// with the device pixel ratio: a circle stamped at a ratio of 1 is stamped at
-// every ratio, where it covers that many more pixels.
+// stroking a circle costs several times what writing its pixels does. A stamp
+// holds one outline at one sub-pixel phase of its centre as the runs of pixels
+// the pen covers, row by row (no antialiasing: a pixel is covered or not), so
+// stamping it writes exactly the covered pixels, in any colour, and nothing
+// else: no blending of a whole square. Callers put centres on the phase grid, so the same circle at
+// the same phase always covers the same pixels. How large a circle is stamped grows with the device
+// pixel ratio: a circle stamped at a ratio of 1 is stamped at every ratio, where it covers that
+// many more pixels.
 class CircleStamps {
 public:
     static constexpr double PhasesPerPixel = 256;
@@ -36,21 +37,23 @@ public:
     static void stroke(QImage& target, QPointF centre, double radius, int pen, QColor color);
     // The same with a painter already begun on the target (it leaves pen and brush set).
     static void stroke(QPainter& target, QPointF centre, double radius, int pen, QColor color);
-    // Paints the outline about centre (on the phase grid) onto target.
+    // Paints the outline about centre (on the phase grid) onto target, in an
+    // opaque colour; writes into a 32-bit RGB target directly, else strokes it.
     void stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color);
-    void stamp(QPainter& target, QPointF centre, double radius, int pen, QRgb color);
 
 private:
+    struct Run {
+        int y, left, right; // from the stamp's corner; right inclusive
+    };
     struct Stamp {
         QPointF phase;
         double radius;
         int pen;
-        QRgb color;
-        int margin; // the centre lies at (margin, margin) + phase in the image
-        QImage image;
+        int margin; // the centre lies at (margin, margin) + phase from the corner
+        std::vector<Run> runs;
     };
 
-    const Stamp& find(QPointF phase, double radius, int pen, QRgb color);
+    const Stamp& find(QPointF phase, double radius, int pen);
 
     static constexpr std::size_t Capacity = 16;
     double largestReach_;

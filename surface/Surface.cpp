@@ -206,9 +206,10 @@ Figure Surface::Circle(std::int32_t flags, float x, float y, float radius, Color
         centre.y() - reach > image_.height())
         return {};
     const QColor c = toQColor(colorFor(flags, color));
-    if (stamps_.fits(r, pen_))
-        stamps_.stamp(painter(), centre, r, pen_, c.rgb());
-    else
+    if (stamps_.fits(r, pen_)) {
+        lastFill_ = QRect(); // written directly, as fillRows does
+        stamps_.stamp(image_, centre, r, pen_, c.rgb());
+    } else
         CircleStamps::stroke(painter(), centre, r, pen_, c);
     return {dirty(centre - QPointF(r, r), centre + QPointF(r, r)), std::nullopt};
 }
