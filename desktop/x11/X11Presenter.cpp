@@ -172,12 +172,30 @@ void X11Presenter::reportSent() {
 // the segment's attachment), and fewer than 65536 requests go out before the
 // next one, so xcb keeps reading the sequence numbers right. xcb counts them
 // when it takes the socket back, before any request of its own.
+// A marker due with this figure rides along at the end of its bytes, in the
+// same write: the request with a reply, numbered as xcb will count it.
 void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int requests) {
     if (!ownsSocket_) {
         std::uint64_t sent = 0;
         if (!xcb_take_socket(connection_, returnSocket, this, 0, &sent))
             endOnLostX11Display();
         ownsSocket_ = true;
+        lastSent_ = sent;
+    }
+    if (markWithFigure_) {
+        const xcb_get_input_focus_request_t focus{XCB_GET_INPUT_FOCUS, 0, 1};
+        marked_.assign(bytes, bytes + size);
+        const std::size_t at = marked_.size();
+        marked_.resize(at + sizeof focus);
+        std::memcpy(&marked_[at], &focus, sizeof focus);
+        bytes = marked_.data();
+        size = marked_.size();
+        ++requests;
+        markWithFigure_ = false;
+        lastSent_ += std::uint64_t(requests);
+        markedSequence_ = unsigned(lastSent_);
+    } else {
+        lastSent_ += std::uint64_t(requests);
     }
     while (size > 0) {
         const ssize_t n = ::send(fd_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -204,6 +222,36 @@ bool X11Presenter::direct(QSize imageSize) {
     return connection_ != nullptr;
 }
 
+namespace {
+constexpr std::size_t CacheLine = 64;
+constexpr int PixelsPerLine = int(CacheLine / sizeof(std::uint32_t));
+
+// A row of pixels into the shared segment, leaving alone the segment's cache
+// lines whose pixels did not change, so that the server's cached copy of them
+// stays valid (figures often repeat pixels); the row's part in a line with any
+// change is written whole, which takes the line from the server's cache no
+// more than one pixel would. A whole line is compared with no branch within,
+// which the compiler makes a few vector instructions.
+void copyChanged(const std::uint32_t* from, std::uint32_t* to, int width) {
+    int x = 0;
+    while (x < width) {
+        const auto offset = reinterpret_cast<std::uintptr_t>(to + x) % CacheLine;
+        const int part = std::min(width - x, PixelsPerLine - int(offset / sizeof(std::uint32_t)));
+        std::uint32_t differs = 0;
+        if (part == PixelsPerLine) {
+            for (int i = 0; i < PixelsPerLine; ++i)
+                differs |= to[x + i] ^ from[x + i];
+        } else {
+            for (int i = 0; i < part; ++i)
+                differs |= to[x + i] ^ from[x + i];
+        }
+        if (differs != 0)
+            std::memcpy(to + x, from + x, std::size_t(part) * sizeof(std::uint32_t));
+        x += part;
+    }
+}
+} // namespace
+
 void X11Presenter::putShared(const QImage& image, const QRect& rect) {
     const std::size_t stride = std::size_t(image.bytesPerLine());
     const std::size_t sharedStride = std::size_t(format_->bytesPerRow(sharedSize_.width()));
@@ -213,16 +261,9 @@ void X11Presenter::putShared(const QImage& image, const QRect& rect) {
                         std::size_t(rect.left()) * std::size_t(format_->bytesPerPixel());
     const int width = rect.width();
     if (format_->sameAsImage()) {
-        // Rows of a figure are often a few pixels: a plain loop beats a call to
-        // memcpy. Pixels that did not change are not written, so that the
-        // server's cached copy of them stays valid (figures often repeat pixels).
-        for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride) {
-            const auto* from = reinterpret_cast<const std::uint32_t*>(in);
-            auto* to = reinterpret_cast<std::uint32_t*>(out);
-            for (int x = 0; x < width; ++x)
-                if (to[x] != from[x])
-                    to[x] = from[x];
-        }
+        for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
+            copyChanged(reinterpret_cast<const std::uint32_t*>(in),
+                        reinterpret_cast<std::uint32_t*>(out), width);
     } else {
         for (int r = 0; r < rect.height(); ++r, in += stride, out += sharedStride)
             format_->convertRow(reinterpret_cast<const QRgb*>(in), width, out, false);
@@ -369,6 +410,8 @@ void X11Presenter::roundTrip(xcb_connection_t* c) {
 }
 
 void X11Presenter::awaitReply(xcb_connection_t* c, unsigned sequence) {
+    if (c == connection_)
+        reportSent(); // xcb must know the request before it can read its reply
     const xcb_get_input_focus_cookie_t cookie{sequence};
     const auto giveUpPolling = Clock::now() + std::chrono::milliseconds(2);
     void* reply = nullptr;
@@ -420,6 +463,7 @@ void X11Presenter::presentRects(const QImage& image, std::span<const QRect> rect
             waitForToolkit();
             toolkitPainted_ = false;
         }
+        markWithFigure_ = !marker_ && policy_.unconfirmed() + 1 >= MarkerAfter;
         if (colour) {
             fill(rects, image.rect(), format_->storedPixel(*colour));
         } else {
@@ -440,9 +484,15 @@ void X11Presenter::presentRects(const QImage& image, std::span<const QRect> rect
         if (toolkit_)
             xcb_flush(toolkit_);
     }
+    markWithFigure_ = false; // not sent with the figure: on its own below, if due
     endIfLost();
     const auto now = Clock::now();
-    if (policy_.sent(now))
+    const bool due = policy_.sent(now);
+    if (markedSequence_) {
+        marker_ = Marker{*markedSequence_, now, policy_.unconfirmed()};
+        markedSequence_.reset();
+    }
+    if (due)
         confirmDue();
     else if (connection_ && !marker_ && policy_.unconfirmed() >= MarkerAfter)
         sendMarker(now);
@@ -474,6 +524,7 @@ void X11Presenter::confirmDue() {
 
 void X11Presenter::confirm() {
     if (marker_) { // the round trip below confirms it too
+        reportSent();
         xcb_discard_reply(connection_, marker_->sequence);
         marker_.reset();
     }

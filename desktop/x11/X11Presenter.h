@@ -107,6 +107,10 @@ private:
     bool ownsSocket_ = false; // its write side taken from xcb
     int fd_ = -1;
     std::uint64_t unreported_ = 0; // requests written but not yet counted in xcb's sequence
+    std::uint64_t lastSent_ = 0;   // the sequence number of the last request written
+    bool markWithFigure_ = false;  // the figure being sent carries a marker
+    std::optional<unsigned> markedSequence_; // the marker it carried
+    std::vector<std::uint8_t> marked_;       // its bytes and the marker's
     ConfirmationPolicy policy_;
     // A request with a reply sent half a confirmation's worth of calls ago,
     // not yet waited for.
