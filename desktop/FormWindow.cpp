@@ -171,7 +171,13 @@ void FormWindow::flush(const Figure& figure) {
         visible_ = Uncovered(figure.rect, buttonsDevice_);
         visibleFor_ = figure.rect;
     }
-    presenter().presentRects(surface_->pixels(), visible_.rects(), figure.solid);
+    // A figure of parts in one colour that crosses no button goes as its parts.
+    const std::span<const QRect> visible = visible_.rects();
+    if (figure.partsColour && visible.size() == 1 && visible.front() == figure.rect)
+        presenter().presentParts(surface_->pixels(), figure.rect, figure.parts,
+                                 *figure.partsColour);
+    else
+        presenter().presentRects(surface_->pixels(), visible, figure.solid);
 }
 
 void FormWindow::confirm() {

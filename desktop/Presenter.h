@@ -46,6 +46,15 @@ public:
         else
             present(image, region);
     }
+    // A figure that changed only parts of rect, each a rectangle within it, all
+    // now holding colour: a presenter that can fill them may; the others send
+    // the rectangle's pixels.
+    virtual void presentParts(const QImage& image, const QRect& rect, std::span<const QRect> parts,
+                              QRgb colour) {
+        (void)parts;
+        (void)colour;
+        presentRects(image, {&rect, 1}, std::nullopt);
+    }
     // The toolkit has painted the window since the last figure: what it sent
     // must reach the server before the next figure, or its older picture of the
     // window could land over that figure.

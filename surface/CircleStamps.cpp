@@ -68,11 +68,16 @@ void CircleStamps::stroke(QPainter& p, QPointF centre, double radius, int pen, Q
     p.drawEllipse(centre, radius, radius);
 }
 
-void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color) {
+bool CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color,
+                         std::vector<QRect>* written) {
     const QImage::Format f = target.format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
-        f != QImage::Format_ARGB32_Premultiplied)
-        return stroke(target, centre, radius, pen, QColor::fromRgb(color));
+        f != QImage::Format_ARGB32_Premultiplied) {
+        stroke(target, centre, radius, pen, QColor::fromRgb(color));
+        return false;
+    }
+    if (written)
+        written->clear();
     const QPoint whole(int(std::floor(centre.x())), int(std::floor(centre.y())));
     const Stamp& s = find(centre - QPointF(whole), radius, pen);
     const QPoint corner = whole - QPoint(s.margin, s.margin);
@@ -87,10 +92,15 @@ void CircleStamps::stamp(QImage& target, QPointF centre, double radius, int pen,
             continue;
         const int left = std::max(0, corner.x() + run.left);
         const int right = std::min(width - 1, corner.x() + run.right);
+        if (left > right)
+            continue;
         QRgb* row = bits + std::size_t(y) * step;
         for (int x = left; x <= right; ++x)
             row[x] = pixel;
+        if (written)
+            written->push_back(QRect(left, y, right - left + 1, 1));
     }
+    return true;
 }
 
 } // namespace lc

@@ -38,8 +38,11 @@ public:
     // The same with a painter already begun on the target (it leaves pen and brush set).
     static void stroke(QPainter& target, QPointF centre, double radius, int pen, QColor color);
     // Paints the outline about centre (on the phase grid) onto target, in an
-    // opaque colour; writes into a 32-bit RGB target directly, else strokes it.
-    void stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color);
+    // opaque colour. Writes into a 32-bit RGB target directly, and then says so
+    // and gives the rectangles (rows of runs, within the target) it wrote to
+    // written where given; else strokes it.
+    bool stamp(QImage& target, QPointF centre, double radius, int pen, QRgb color,
+               std::vector<QRect>* written = nullptr);
 
 private:
     struct Run {

@@ -206,12 +206,15 @@ Figure Surface::Circle(std::int32_t flags, float x, float y, float radius, Color
         centre.y() - reach > image_.height())
         return {};
     const QColor c = toQColor(colorFor(flags, color));
+    const QRect changed = dirty(centre - QPointF(r, r), centre + QPointF(r, r));
     if (stamps_.fits(r, pen_)) {
         lastFill_ = QRect(); // written directly, as fillRows does
-        stamps_.stamp(image_, centre, r, pen_, c.rgb());
+        if (stamps_.stamp(image_, centre, r, pen_, c.rgb(), &stamped_))
+            return {changed, std::nullopt, c.rgb(), stamped_};
+        return {changed, std::nullopt};
     } else
         CircleStamps::stroke(painter(), centre, r, pen_, c);
-    return {dirty(centre - QPointF(r, r), centre + QPointF(r, r)), std::nullopt};
+    return {changed, std::nullopt};
 }
 
 void Surface::clear(const QRegion& deviceRegion) {

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace lc {
 
@@ -19,10 +21,15 @@ namespace lc {
 // rectangle it may have changed (within the image, empty when nothing), and,
 // when the figure is that one rectangle in one colour (a line along an axis, a
 // filled box, a box with no inside), the colour every pixel of it now holds, so
-// that it may go to the screen as a fill rather than as pixels.
+// that it may go to the screen as a fill rather than as pixels. A figure that
+// changed only some rectangles of its rect, all to one colour (a stamped
+// circle's rows), says which and in what colour, so that they may go as a
+// fill; they stay valid until the next drawing call.
 struct Figure {
     QRect rect;
     std::optional<QRgb> solid;
+    std::optional<QRgb> partsColour = std::nullopt;
+    std::span<const QRect> parts = {}; // within rect and the image
 };
 
 // A window's client area as an image at device resolution. Figures are drawn
@@ -74,6 +81,7 @@ private:
     QImage image_;
     mutable QPainter painter_; // begun on image_ by the first figure after image()
     CircleStamps stamps_;
+    std::vector<QRect> stamped_; // the last stamped circle's runs
     // The last rectangle filled in one colour while nothing else has been drawn
     // since: filling it again changes no pixel (a sweep fills each column many
     // times over). Forgotten by every other write to the image.

@@ -456,6 +456,17 @@ void X11Presenter::presentFill(const QImage& image, const QRegion& deviceRegion,
     presentRects(image, {deviceRegion.begin(), deviceRegion.end()}, colour);
 }
 
+// A stamped circle's rows as one fill: the server draws them itself, and the
+// shared segment, which stands for no pixels the server shows, is not written
+// (every put refreshes what it sends from the image).
+void X11Presenter::presentParts(const QImage& image, const QRect& rect,
+                                std::span<const QRect> parts, QRgb colour) {
+    if (direct(image.size()))
+        presentRects(image, parts, colour);
+    else
+        presentRects(image, {&rect, 1}, std::nullopt);
+}
+
 void X11Presenter::presentRects(const QImage& image, std::span<const QRect> rects,
                                 std::optional<QRgb> colour) {
     if (direct(image.size())) {

@@ -50,6 +50,8 @@ public:
     void presentFill(const QImage& image, const QRegion& deviceRegion, QRgb colour) override;
     void presentRects(const QImage& image, std::span<const QRect> rects,
                       std::optional<QRgb> colour) override;
+    void presentParts(const QImage& image, const QRect& rect, std::span<const QRect> parts,
+                      QRgb colour) override;
     void prepare(QSize imageSize) override { direct(imageSize); }
     void toolkitPainted() override { toolkitPainted_ = true; }
     void confirm() override;

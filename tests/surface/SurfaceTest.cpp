@@ -254,6 +254,42 @@ TEST(Surface, FillDrawnAgainAfterOtherDrawingLands) {
     }
 }
 
+// A stamped circle says which rectangles it changed and their colour: each
+// holds that colour, and no pixel of its rect outside them changed.
+TEST(Surface, AStampedCirclesPartsAreAllItChanged) {
+    const struct {
+        const char* name;
+        double ratio;
+        float x, y, radius;
+    } cases[] = {
+        {"ball", 1, 600, 600, 150},        {"ball at 3", 3, 600, 600, 150},
+        {"off the left", 1, 30, 600, 150}, {"off the corner", 2, 1490, 1190, 150},
+        {"a dot", 1, 600, 600, 0},         {"between pixels", 3, 607, 598, 140},
+    };
+    for (const auto& c : cases) {
+        Surface s(TwipMapping(15.0, c.ratio), QSize(100, 80) * int(c.ratio),
+                  Surface::Pens{Fore, Back, 2});
+        s.Line(Colored | Flag::FilledBox, 0, 0, 750, 1200, Fore); // something under it
+        const QImage before = s.image();
+        const Figure f = s.Circle(Flag::ColorGiven, c.x, c.y, c.radius, Green);
+        ASSERT_TRUE(f.partsColour) << c.name;
+        EXPECT_EQ(*f.partsColour, QColor(0, 128, 0).rgb()) << c.name;
+        const QImage after = s.image();
+        QRegion parts;
+        for (const QRect& r : f.parts) {
+            EXPECT_TRUE(f.rect.contains(r)) << c.name;
+            EXPECT_EQ(countOther(after, Green, r), 0) << c.name;
+            parts += r;
+        }
+        int changedOutside = 0;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (!parts.contains(QPoint(x, y)) && after.pixel(x, y) != before.pixel(x, y))
+                    ++changedOutside;
+        EXPECT_EQ(changedOutside, 0) << c.name;
+    }
+}
+
 TEST(Surface, ClearBringsBackBackground) {
     Surface s = makeSurface(2);
     s.Line(Colored | Flag::FilledBox, 0, 0, 1500, 1200, Green);

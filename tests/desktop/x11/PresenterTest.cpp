@@ -192,8 +192,11 @@ struct Sender {
         if (f.rect.isEmpty())
             return;
         const Uncovered visible(f.rect, Buttons);
-        presenter.presentRects(s.pixels(), visible.rects(),
-                               fills ? f.solid : std::optional<QRgb>());
+        const std::span<const QRect> rects = visible.rects();
+        if (fills && f.partsColour && rects.size() == 1 && rects.front() == f.rect)
+            presenter.presentParts(s.pixels(), f.rect, f.parts, *f.partsColour);
+        else
+            presenter.presentRects(s.pixels(), rects, fills ? f.solid : std::optional<QRgb>());
     }
 };
 
