@@ -180,7 +180,6 @@ bool WaylandPresenter::ensureSurface() {
     // The sub-surface and its position take effect with the parent's next
     // commit; the toolkit has nothing pending on it between its own commits.
     wl_surface_commit(parent_);
-    ++surfacesMade_;
     pool_ = std::make_unique<WaylandBufferPool>(shm_, size, MaxBufferBytes);
     return true;
 }

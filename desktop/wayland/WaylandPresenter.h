@@ -80,8 +80,6 @@ public:
     // The buffers the window has now and the bytes they take.
     int bufferCount() const;
     std::size_t bufferBytes() const;
-    // How many times the sub-surface was made (again after the window's surface changed).
-    int surfacesMade() const { return surfacesMade_; }
     // Whether figures go through the toolkit's repaint, no buffer to be had.
     bool fellBack() const { return fallback_ != nullptr; }
     // Gives back the free buffers beyond one now, as IdleTrim does; the bytes returned.
@@ -124,7 +122,6 @@ private:
     int scale_ = 1;
     QMargins margins_;
     bool shownSinceMade_ = true; // the window was hidden and shown since: its surface is new
-    int surfacesMade_ = 0;
 
     std::unique_ptr<WaylandBufferPool> pool_; // of the current surface
     bool surfaceShown_ = false;               // a buffer was committed on it
