@@ -3,18 +3,15 @@
 // picture of its own and commits each one at once into a buffer the
 // compositor does not hold, flushed before the figure's call returns; a round
 // trip confirms them at least every 4 ms or 64 figures and at the end
-// (ConfirmationPolicy). Its buffers share one memory file and one wl_shm_pool,
-// grown as needed up to a bound by bytes; releases are read (without waiting)
-// only when no free buffer is known; each buffer gets the figure and the
-// figures it missed, and the damage is the figure alone. No program that keeps
-// that contract can be faster on the same compositor.
-// It shows a second window of the same size, blank, as the program shows
-// Form2 beside Form1: the compositor composes as much for either.
-// sweep: the 4995 two-pixel lines of the sweep clear; prints its seconds.
-// ball: the ball's 2000 circles and its 1000 waits; prints the seconds of the
-// whole run and of its waits alone.
-// scale N: the compositor's output scale (buffers N times the window's size,
-// figures N times as wide), as the program draws at that scale.
+// (ConfirmationPolicy). Its buffers share one memory file and one wl_shm_pool
+// (made at a bound by bytes, its pages made as buffers are written); releases are read (without
+// waiting) only when no free buffer is known; each buffer gets the figure and the figures it
+// missed, and the damage is the figure alone. No program that keeps that contract can be faster on
+// the same compositor. It shows a second window of the same size, blank, as the program shows Form2
+// beside Form1: the compositor composes as much for either. sweep: the 4995 two-pixel lines of the
+// sweep clear; prints its seconds. ball: the ball's 2000 circles and its 1000 waits; prints the
+// seconds of the whole run and of its waits alone. scale N: the compositor's output scale (buffers
+// N times the window's size, figures N times as wide), as the program draws at that scale.
 // unconfirmed: a round trip at the end only, to show what the rule costs.
 // Usage: wayland-floor-baseline sweep|ball [scale N] [unconfirmed]
 #include "BallWait.h"
@@ -78,7 +75,7 @@ struct Client {
     int poolFd = -1;
     wl_shm_pool* pool = nullptr;
     std::uint8_t* poolData = nullptr;
-    std::size_t poolBytes = 0;
+    std::size_t poolBytes = 0; // the file's, made at the bound
     std::vector<std::unique_ptr<Buffer>> buffers;
     Buffer* newest = nullptr;
     bool confirmed = true;
@@ -131,29 +128,30 @@ void released(void* data, wl_buffer*) {
 }
 const wl_buffer_listener bufferListener = {released};
 
-// One more buffer at the end of the pool, grown by its size; it starts as a
-// copy of the newest buffer (or of the picture), so it misses nothing.
+// The most buffers the bound allows (never fewer than two).
+std::size_t maxBuffers() {
+    return std::max<std::size_t>(2, MaxBufferBytes / bufferBytes());
+}
+
+// One more buffer in the pool, which is made at the bound's size (its pages
+// only as they are written) and never resized: a resize may move the
+// compositor's mapping while it still reads a buffer. A new buffer starts as
+// a copy of the newest one (or of the picture), so it misses nothing.
 Buffer* makeBuffer(Client& c) {
-    const std::size_t bytes = bufferBytes(), grown = c.poolBytes + bytes;
-    if (c.poolFd < 0) {
+    const std::size_t bytes = bufferBytes();
+    if (!c.pool) {
+        c.poolBytes = maxBuffers() * bytes;
         c.poolFd = memfd_create("floor", MFD_CLOEXEC);
-        if (c.poolFd < 0)
+        if (c.poolFd < 0 || ftruncate(c.poolFd, off_t(c.poolBytes)) < 0)
             std::exit(1);
+        void* data = mmap(nullptr, c.poolBytes, PROT_READ | PROT_WRITE, MAP_SHARED, c.poolFd, 0);
+        if (data == MAP_FAILED)
+            std::exit(1);
+        c.poolData = static_cast<std::uint8_t*>(data);
+        c.pool = wl_shm_create_pool(c.shm, c.poolFd, int(c.poolBytes));
     }
-    if (ftruncate(c.poolFd, off_t(grown)) < 0)
-        std::exit(1);
-    void* data = c.poolData ? mremap(c.poolData, c.poolBytes, grown, MREMAP_MAYMOVE)
-                            : mmap(nullptr, grown, PROT_READ | PROT_WRITE, MAP_SHARED, c.poolFd, 0);
-    if (data == MAP_FAILED)
-        std::exit(1);
-    c.poolData = static_cast<std::uint8_t*>(data);
-    if (c.pool)
-        wl_shm_pool_resize(c.pool, int(grown));
-    else
-        c.pool = wl_shm_create_pool(c.shm, c.poolFd, int(grown));
     auto b = std::make_unique<Buffer>();
-    b->offset = c.poolBytes;
-    c.poolBytes = grown;
+    b->offset = c.buffers.size() * bytes;
     b->buffer = wl_shm_pool_create_buffer(c.pool, int(b->offset), Width, Height, Width * 4,
                                           WL_SHM_FORMAT_ARGB8888);
     wl_buffer_add_listener(b->buffer, &bufferListener, b.get());
@@ -226,7 +224,7 @@ Buffer* freeBuffer(Client& c) {
     readArrived(c);
     if (Buffer* b = findFree(c))
         return b;
-    if (c.buffers.size() < 2 || c.poolBytes + bufferBytes() <= MaxBufferBytes)
+    if (c.buffers.size() < maxBuffers())
         return makeBuffer(c);
     for (;;) {
         if (wl_display_dispatch(c.display) < 0)

@@ -32,25 +32,28 @@ void WaylandBufferPool::fail(const char* call) {
     error_ = std::string(call) + ": " + std::strerror(errno);
 }
 
-// The file, its mapping and the compositor's pool, with room for one buffer.
+// The file, its mapping and the compositor's pool, all at the bound's size
+// from the start: the file's pages are only made as buffers are written, and
+// the pool is never resized, since a compositor may still read a buffer
+// through the old mapping while a resize moves it.
 bool WaylandBufferPool::open() {
     fd_ = memfd_create("linecircle-figures", MFD_CLOEXEC);
     if (fd_ < 0) {
         fail("memfd_create");
         return false;
     }
-    if (ftruncate(fd_, off_t(bufferBytes_)) < 0) {
+    const std::size_t bytes = maxSlots_ * bufferBytes_;
+    if (ftruncate(fd_, off_t(bytes)) < 0) {
         fail("ftruncate");
         return false;
     }
-    void* map = mmap(nullptr, maxSlots_ * bufferBytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    void* map = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (map == MAP_FAILED) {
         fail("mmap");
         return false;
     }
     map_ = static_cast<std::uint8_t*>(map);
-    pool_ = wl_shm_create_pool(shm_, fd_, int(bufferBytes_));
-    slots_ = 1;
+    pool_ = wl_shm_create_pool(shm_, fd_, int(bytes));
     return true;
 }
 
@@ -83,14 +86,6 @@ WaylandBufferPool::Buffer* WaylandBufferPool::makeBuffer() {
     if (slot >= maxSlots_) {
         error_ = "the buffers' bound";
         return nullptr;
-    }
-    if (slot >= slots_) {
-        if (ftruncate(fd_, off_t((slot + 1) * bufferBytes_)) < 0) {
-            fail("ftruncate");
-            return nullptr;
-        }
-        slots_ = slot + 1;
-        wl_shm_pool_resize(pool_, int(slots_ * bufferBytes_));
     }
     if (buffers_.size() <= slot)
         buffers_.resize(slot + 1);

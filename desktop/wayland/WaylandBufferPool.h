@@ -16,15 +16,15 @@ struct wl_shm_pool;
 namespace lc {
 
 // The buffers of one surface, all of one size, in one memory file shared with
-// the compositor through one wl_shm_pool that grows as buffers are added.
+// the compositor through one wl_shm_pool. File and pool are made at the
+// bound's size; the file's pages are made only as buffers are written.
 //
 // Lifetimes: a buffer is busy from shown() until the compositor releases it,
 // and is never written or destroyed while busy. trim() destroys free buffers
 // beyond one and punches their pages out of the file, so that the memory
 // returns to the system (ours and the compositor's mapping alike); their
-// places in the file are reused by later buffers. The file is mapped once at
-// the bound's size (pages past its end never touched), so a buffer's pixels
-// never move while it lives.
+// places in the file are reused by later buffers. The file is mapped once,
+// so a buffer's pixels never move while it lives.
 //
 // Damage: each buffer keeps the bounding rectangle of the figures shown in
 // other buffers since it was last shown, which it must get before it is
