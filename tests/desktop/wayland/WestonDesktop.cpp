@@ -118,6 +118,11 @@ void WestonDesktop::click(QPoint at) {
     desktop_->click(w->id, at);
 }
 
+void WestonDesktop::movePointer(QPoint at) {
+    if (const auto w = output())
+        desktop_->movePointer(w->geometry.topLeft() + at);
+}
+
 void WestonDesktop::press(const std::vector<std::string>& keys) {
     desktop_->press(keys);
 }

@@ -48,6 +48,8 @@ public:
     QImage screen();
     // A left click at a point of the output.
     void click(QPoint at);
+    // Moves the pointer to a point of the output, pressing nothing.
+    void movePointer(QPoint at);
     void press(const std::vector<std::string>& keys);
 
     // The top-left corners of client areas that show only background along

@@ -1,0 +1,151 @@
+#include "Compositor.h"
+
+#include "KwinCompositor.h"
+#include "MutterCompositor.h"
+#include "SwayCompositor.h"
+#include "WestonCompositor.h"
+#include "tests/desktop/support/PatternChecks.h"
+#include "tests/support/Pixels.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace lc::test {
+
+namespace {
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+bool isBackground(const QImage& image, int x, int y) {
+    return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+           (image.pixel(x, y) | 0xFF000000u) == qrgbOf(Background);
+}
+} // namespace
+
+std::unique_ptr<Compositor> Compositor::start(Kind kind, Options options) {
+    switch (kind) {
+    case Kind::Weston:
+        return std::make_unique<WestonCompositor>(options);
+    case Kind::Sway:
+        return std::make_unique<SwayCompositor>(options);
+    case Kind::Mutter:
+        return std::make_unique<MutterCompositor>(options);
+    case Kind::Kwin:
+        return std::make_unique<KwinCompositor>(options);
+    }
+    return nullptr;
+}
+
+const char* Compositor::nameOf(Kind kind) {
+    switch (kind) {
+    case Kind::Weston:
+        return "weston";
+    case Kind::Sway:
+        return "sway";
+    case Kind::Mutter:
+        return "mutter";
+    case Kind::Kwin:
+        return "kwin";
+    }
+    return "";
+}
+
+Compositor::Compositor(Options options) : options_(options) {}
+
+Compositor::~Compositor() {
+    if (!runtimeDir_.empty())
+        std::filesystem::remove_all(runtimeDir_);
+}
+
+bool Compositor::makeRuntimeDir(const char* name) {
+    std::string pattern = std::string("/tmp/linecircle-") + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+        failure_ = "no runtime folder";
+        return false;
+    }
+    runtimeDir_ = pattern;
+    return true;
+}
+
+std::map<std::string, std::optional<std::string>> Compositor::waylandOnly() const {
+    // Without the toolkit's decorations the client areas stand out against
+    // the output, where they are found.
+    return {{"DISPLAY", std::nullopt},
+            {"XDG_RUNTIME_DIR", runtimeDir_},
+            {"WAYLAND_DISPLAY", socket_},
+            {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"},
+            {"QT_QPA_PLATFORM", std::nullopt}};
+}
+
+int Compositor::run(const std::string& path, const std::vector<std::string>& args,
+                    const std::map<std::string, std::optional<std::string>>& env,
+                    std::string* output) {
+    QProcess process;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : waylandOnly())
+        if (value)
+            all.insert(QString::fromStdString(name), QString::fromStdString(*value));
+        else
+            all.remove(QString::fromStdString(name));
+    for (const auto& [name, value] : env)
+        if (value)
+            all.insert(QString::fromStdString(name), QString::fromStdString(*value));
+        else
+            all.remove(QString::fromStdString(name));
+    process.setProcessEnvironment(all);
+    QStringList arguments;
+    for (const std::string& a : args)
+        arguments << QString::fromStdString(a);
+    process.start(QString::fromStdString(path), arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(3000);
+        return -1;
+    }
+    if (output)
+        *output = process.readAllStandardOutput().toStdString();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+bool Compositor::waitUntilReady(const std::string& log) {
+    const std::string socketPath =
+        socket_.rfind('/', 0) == 0 ? socket_ : runtimeDir_ + "/" + socket_;
+    auto until = Clock::now() + 60s;
+    while (access(socketPath.c_str(), F_OK) != 0 && Clock::now() < until)
+        std::this_thread::sleep_for(50ms);
+    // Shown: the compositor sent our toplevel's first frame callback.
+    while (Clock::now() < until) {
+        if (run(LINECIRCLE_WAYLAND_PROBE, {"show", "probe"}) == 0)
+            return true;
+        std::this_thread::sleep_for(200ms);
+    }
+    failure_ = "the compositor did not show a client within 60 s; its log: " + log;
+    return false;
+}
+
+std::vector<QPoint> blankClientsOn(const QImage& image, int scale) {
+    const int width = ClientWidth * scale, height = ClientHeight * scale;
+    std::vector<QPoint> corners;
+    for (int y = 0; y + height <= image.height(); ++y)
+        for (int x = 0; x + width <= image.width(); ++x) {
+            if (!isBackground(image, x, y) || isBackground(image, x - 1, y) ||
+                isBackground(image, x, y - 1) || isBackground(image, x + width, y) ||
+                isBackground(image, x, y + height))
+                continue;
+            bool edges = true;
+            for (int i = 0; i < width && edges; ++i)
+                edges = isBackground(image, x + i, y);
+            for (int i = 0; i < ButtonRowTop * scale && edges; ++i)
+                edges = isBackground(image, x, y + i);
+            if (edges)
+                corners.emplace_back(x, y);
+        }
+    return corners;
+}
+
+} // namespace lc::test

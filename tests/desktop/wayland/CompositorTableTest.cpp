@@ -1,0 +1,371 @@
+// The built program on each compositor Wayland users run (weston, sway, mutter,
+// kwin), started as a Wayland-only session starts it, and the same table of
+// cases on each: judged by the compositor's own picture of the windows against
+// what linecircle-trace draws. Where a compositor offers no means for a case,
+// the case says which and why in its output, and checks what it can.
+#include "app/Project.h"
+#include "runtime/HeadlessBackend.h"
+#include "runtime/Runtime.h"
+#include "surface/Surface.h"
+#include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/wayland/Compositor.h"
+#include "tests/support/Pixels.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace lc::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Kind = Compositor::Kind;
+
+constexpr QSize Client(ClientWidth, ClientHeight);
+
+// What linecircle-trace draws on a window with the clicks: the same run, on
+// the same headless window system, at the device pixel ratio asked for.
+QImage traced(const std::string& form, const std::vector<std::string>& clicks, int ratio) {
+    HeadlessBackend::Options options;
+    options.mapping = TwipMapping(15.0, ratio);
+    HeadlessBackend backend(options);
+    backend.setKeepLog(false);
+    Runtime runtime(Project(), backend);
+    runtime.startUp();
+    for (const std::string& c : clicks)
+        runtime.click(c.substr(0, c.find('.')), c.substr(c.find('.') + 1));
+    const auto view = backend.window(form);
+    return view ? view->surface->image().convertToFormat(QImage::Format_RGB32) : QImage();
+}
+
+// The headless windows' own background, which the program's windows show as theirs.
+QRgb tracedBackground() {
+    static const QRgb background = traced("Form1", {}, 1).pixel(100, 100) | 0xFF000000u;
+    return background;
+}
+
+// Whether a pixel lies on a button of the form (or its focus frame beside it).
+bool onButton(const std::string& form, int x, int y) {
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) {
+        if (form == "Form2" && std::string(name) > "Command3")
+            break;
+        const Button& b = buttonOf(form, name);
+        const QRect r(int(pixels(b.left)), int(pixels(b.top)), int(pixels(b.width)) + 1,
+                      int(pixels(ButtonHeight)) + 1);
+        if (r.adjusted(-2, -2, 2, 2).contains(x, y))
+            return true;
+    }
+    return false;
+}
+
+// The window has the tool's pixels outside its buttons, device pixel for
+// device pixel: the same figures in the same colours, background where the
+// tool has its own.
+Check tracePixels(const std::string& form, const std::vector<std::string>& clicks, int ratio = 1) {
+    const QImage expected = traced(form, clicks, ratio);
+    return [form, expected, ratio](const QImage& seen) -> std::string {
+        if (expected.size() != Client * ratio)
+            return "no picture from linecircle-trace's run";
+        if (seen.size() != Client * ratio)
+            return "the window is " + std::to_string(seen.width()) + "x" +
+                   std::to_string(seen.height());
+        int differ = 0;
+        std::string first;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) {
+                if (onButton(form, x / ratio, y / ratio))
+                    continue;
+                QRgb want = expected.pixel(x, y) | 0xFF000000u;
+                if (want == tracedBackground())
+                    want = qrgbOf(Background);
+                const QRgb got = seen.pixel(x, y) | 0xFF000000u;
+                if (got != want && differ++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "at (%d, %d) #%06X where the tool has #%06X",
+                                  x, y, got & 0xFFFFFFu, want & 0xFFFFFFu);
+                    first = text;
+                }
+            }
+        return differ == 0
+                   ? ""
+                   : std::to_string(differ) + " pixels differ from the tool's, first " + first;
+    };
+}
+
+struct Named {
+    std::string form, button;
+};
+
+class Compositors : public ::testing::TestWithParam<Kind> {
+protected:
+    void start(int scale = 1) {
+        scale_ = scale;
+        compositor_ = Compositor::start(GetParam(), {.scale = scale});
+        ASSERT_EQ(compositor_->failure(), "") << Compositor::nameOf(GetParam());
+    }
+
+    void TearDown() override {
+        program_.reset();
+        compositor_.reset();
+    }
+
+    // Says in the output which case the compositor cannot do, and why.
+    void cannot(const std::string& what, const std::string& why) {
+        std::cout << Compositor::nameOf(GetParam()) << ": " << what << " not checked: " << why
+                  << std::endl;
+        RecordProperty("not_checked", what + ": " + why);
+    }
+    bool seen() const { return compositor_->noScreen().empty(); }
+    bool pointer() const { return compositor_->noPointer().empty(); }
+
+    // Starts the program and finds both windows' client areas, apart and in
+    // sight, on the compositor's picture; where it has none, waits until the
+    // program has settled.
+    bool startProgram() {
+        for (int attempt = 0; attempt < 12; ++attempt) {
+            program_.reset();
+            program_.emplace(LINECIRCLE_PATH, std::vector<std::string>{},
+                             compositor_->waylandOnly());
+            focus_ = {{"Form1", buttonOf("Form1", "Command3").tabIndex},
+                      {"Form2", buttonOf("Form2", "Command1").tabIndex}};
+            active_ = "Form1";
+            if (!seen()) {
+                program_->waitUntilQuiet(10s);
+                std::this_thread::sleep_for(1s);
+                return program_->running();
+            }
+            if (findBoth())
+                return true;
+        }
+        lastShot_ = saveForInspection(compositor_->screen(),
+                                      std::string("start-") + Compositor::nameOf(GetParam()));
+        return false;
+    }
+
+    // Both client areas apart and in sight; weston places them at random, and
+    // may need another start.
+    bool findBoth() {
+        for (int look = 0; look < 8; ++look) {
+            std::this_thread::sleep_for(200ms);
+            if (!program_->running())
+                return false;
+            compositor_->placeApart();
+            program_->waitUntilQuiet(5s);
+            const QImage shot = compositor_->screen();
+            const std::vector<QPoint> corners = blankClientsOn(shot, scale_);
+            if (corners.size() != 2)
+                continue;
+            // Form1 has a button near its top; Form2 has none there.
+            const QPoint fan = centreOf(buttonOf("Form1", "Command7")) * scale_;
+            const bool firstIsForm1 =
+                (shot.pixel(corners[0] + fan) | 0xFF000000u) != qrgbOf(Background);
+            corner_["Form1"] = firstIsForm1 ? corners[0] : corners[1];
+            corner_["Form2"] = firstIsForm1 ? corners[1] : corners[0];
+            return true;
+        }
+        return false;
+    }
+
+    QImage client(const std::string& form) {
+        return compositor_->screen().copy(QRect(corner_.at(form), Client * scale_));
+    }
+
+    // A button pressed as a user would: clicked, or reached from the focused
+    // button with Tab and pressed with Space.
+    void press(const std::string& form, const std::string& button, bool keys) {
+        const Button& b = buttonOf(form, button);
+        if (!keys) {
+            compositor_->click(corner_.at(form) + centreOf(b) * scale_);
+            focus_[form] = b.tabIndex;
+            active_ = form;
+            return;
+        }
+        if (active_ != form) {
+            compositor_->activate(form, corner_.count(form) ? corner_.at(form) : QPoint());
+            active_ = form;
+        }
+        const int count = form == "Form1" ? 7 : 3;
+        for (int tabs = (b.tabIndex - focus_[form] + count) % count; tabs > 0; --tabs)
+            compositor_->press({"Tab"});
+        compositor_->press({"space"});
+        focus_[form] = b.tabIndex;
+    }
+
+    // Empty once the check passes within the bound, else its last complaint.
+    std::string waitFor(const std::string& form, const Check& check,
+                        std::chrono::milliseconds bound = 20s) {
+        std::string complaint = "not looked at";
+        for (auto until = Clock::now() + bound; Clock::now() < until;) {
+            complaint = check(client(form));
+            if (complaint.empty())
+                return complaint;
+            std::this_thread::sleep_for(150ms);
+        }
+        saveForInspection(compositor_->screen(),
+                          std::string(Compositor::nameOf(GetParam())) + "-screen");
+        return complaint + "; " +
+               saveForInspection(client(form),
+                                 std::string(Compositor::nameOf(GetParam())) + "-" + form);
+    }
+
+    std::string stderrText() const { return program_ ? program_->stderrText() : ""; }
+
+    std::unique_ptr<Compositor> compositor_;
+    std::optional<ProgramProcess> program_;
+    std::map<std::string, QPoint> corner_;
+    std::map<std::string, int> focus_;
+    std::string active_, lastShot_;
+    int scale_ = 1;
+};
+
+TEST_P(Compositors, StartsNativelyWithBothWindowsAndNothingOnStderr) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    EXPECT_TRUE(program_->running());
+    EXPECT_EQ(stderrText(), "");
+    if (!seen())
+        cannot("both windows and their size", compositor_->noScreen());
+    // Found: two areas of exactly 333x258 of the windows' own colour.
+    EXPECT_EQ(corner_.size(), seen() ? 2u : 0u);
+    const std::vector<std::string> titles = compositor_->titles();
+    if (titles.empty())
+        cannot("the titles", "the compositor lists no windows to a client");
+    else
+        EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()),
+                  (std::set<std::string>{"Form1", "Form2"}));
+}
+
+TEST_P(Compositors, APatternOnEachWindowHasTheTraceToolsPixels) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    if (!seen()) {
+        cannot("the patterns' pixels", compositor_->noScreen());
+        return;
+    }
+    press("Form1", "Command7", !pointer());
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"})), "") << stderrText();
+    press("Form2", "Command2", !pointer());
+    EXPECT_EQ(waitFor("Form2", tracePixels("Form2", {"Form2.Command2"})), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"})), "") << "afterwards";
+    EXPECT_EQ(stderrText(), "");
+}
+
+// Clicks on both windows while the ball rolls: all handled after it, in order.
+// The order shows in the end: each window's last pattern drawn over a clear
+// that came before it, nothing of what the clears wiped.
+TEST_P(Compositors, ClicksDuringARoutineRunAfterwardsInOrder) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    if (!pointer() || !seen()) {
+        cannot("clicks during a routine",
+               pointer() ? compositor_->noScreen() : compositor_->noPointer());
+        return;
+    }
+    press("Form1", "Command4", false); // the ball: about a second
+    std::this_thread::sleep_for(100ms);
+    for (const Named& n :
+         {Named{"Form2", "Command1"}, Named{"Form1", "Command1"}, Named{"Form2", "Command3"},
+          Named{"Form1", "Command3"}, Named{"Form2", "Command2"}, Named{"Form1", "Command2"}})
+        press(n.form, n.button, false);
+    EXPECT_EQ(waitFor("Form2",
+                      tracePixels("Form2", {"Form2.Command1", "Form2.Command3", "Form2.Command2"})),
+              "")
+        << "running " << program_->running() << "; stderr: " << stderrText();
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command4", "Form1.Command1",
+                                                     "Form1.Command3", "Form1.Command2"})),
+              "");
+    EXPECT_EQ(stderrText(), "");
+}
+
+// The same with keys: Tab to a button and Space, while the ball rolls.
+TEST_P(Compositors, KeysDuringARoutineRunAfterwardsInOrder) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    press("Form1", "Command4", true);
+    std::this_thread::sleep_for(100ms);
+    for (const char* b : {"Command1", "Command3", "Command2"})
+        press("Form1", b, true);
+    if (!seen()) {
+        cannot("the keys' order", compositor_->noScreen());
+        program_->waitUntilQuiet(20s);
+        EXPECT_TRUE(program_->running()) << stderrText();
+        EXPECT_EQ(stderrText(), "");
+        return;
+    }
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command4", "Form1.Command1",
+                                                     "Form1.Command3", "Form1.Command2"})),
+              "");
+    EXPECT_EQ(stderrText(), "");
+}
+
+TEST_P(Compositors, KilledDuringTheBallTheProgramEndsWithStatus3AndOneLine) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    press("Form1", "Command4", !pointer());
+    std::this_thread::sleep_for(300ms);
+    ASSERT_GT(compositor_->pid(), 0);
+    kill(compositor_->pid(), SIGKILL);
+    const auto end = program_->waitForExit(20s);
+    ASSERT_TRUE(end && end->exited) << "still running, or killed by a signal";
+    EXPECT_EQ(end->status, 3);
+    EXPECT_EQ(stderrText(), "linecircle: lost the connection to the Wayland compositor '" +
+                                compositor_->socket() + "'\n");
+}
+
+TEST_P(Compositors, AtScale2ThePatternsHaveTheTraceToolsPixelsAtDeviceResolution) {
+    ASSERT_NO_FATAL_FAILURE(start(2));
+    if (!compositor_->noScale().empty() || !seen()) {
+        cannot("scale 2",
+               compositor_->noScale().empty() ? compositor_->noScreen() : compositor_->noScale());
+        return;
+    }
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    press("Form1", "Command1", !pointer());
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"}, 2)), "") << stderrText();
+    // The lines, 2 logical pixels wide, 4 device pixels wide on every row.
+    const QImage device = client("Form1");
+    for (int y : {90, 200, 300, 450})
+        EXPECT_EQ(runWidthsAlongRow(device, y, Blue), std::vector<int>(24, 4)) << "row " << y;
+    press("Form2", "Command1", !pointer());
+    EXPECT_EQ(waitFor("Form2", tracePixels("Form2", {"Form2.Command1"}, 2)), "") << stderrText();
+}
+
+} // namespace
+
+void PrintTo(Compositor::Kind kind, std::ostream* os) {
+    *os << Compositor::nameOf(kind);
+}
+
+namespace {
+
+std::string nameOf(const ::testing::TestParamInfo<Kind>& info) {
+    return Compositor::nameOf(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEach, Compositors, ::testing::Values(Kind::Weston, Kind::Sway), nameOf);
+
+} // namespace
+} // namespace lc::test
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // For the D-Bus connections to the compositors' sessions, and the
+    // headless windows' pictures (no display of its own; the program's
+    // environment leaves this out).
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,101 @@
+#include "MutterCompositor.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+#include <chrono>
+#include <map>
+#include <thread>
+#include <unistd.h>
+
+namespace lc::test {
+
+namespace {
+using namespace std::chrono_literals;
+constexpr const char* Mutter = "/usr/bin/mutter";
+constexpr const char* RemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
+
+unsigned keyCode(const std::string& name) {
+    static const std::map<std::string, unsigned> codes{
+        {"Tab", 15}, {"space", 57}, {"Return", 28}, {"Shift_L", 42}};
+    const auto found = codes.find(name);
+    return found == codes.end() ? 0 : found->second;
+}
+} // namespace
+
+MutterCompositor::MutterCompositor(Options options) : Compositor(options) {
+    if (access(Mutter, X_OK) != 0) {
+        failure_ = std::string("no ") + Mutter;
+        return;
+    }
+    if (!makeRuntimeDir("mutter"))
+        return;
+    socket_ = "mutter-" + std::to_string(getpid());
+    session_.emplace(runtimeDir_,
+                     std::vector<std::string>{Mutter, "--headless", "--virtual-monitor", "1280x800",
+                                              "--wayland", "--no-x11",
+                                              "--wayland-display=" + socket_},
+                     std::map<std::string, std::optional<std::string>>{
+                         {"XDG_RUNTIME_DIR", runtimeDir_},
+                         {"HOME", runtimeDir_},
+                         {"XDG_CONFIG_HOME", runtimeDir_ + "/config"},
+                         {"XDG_DATA_HOME", runtimeDir_ + "/data"},
+                         {"XDG_CACHE_HOME", runtimeDir_ + "/cache"},
+                         {"WAYLAND_DISPLAY", std::nullopt},
+                         {"DISPLAY", std::nullopt},
+                         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+    if (!waitUntilReady(session_->log()))
+        return;
+    pid_ = session_->compositorPid();
+    if (!startRemoteDesktop())
+        failure_ = "mutter's remote desktop did not start; its log: " + session_->log();
+}
+
+MutterCompositor::~MutterCompositor() {
+    session_.reset();
+}
+
+bool MutterCompositor::startRemoteDesktop() {
+    QDBusConnection bus = session_->bus();
+    const QDBusReply<QDBusObjectPath> path =
+        bus.call(QDBusMessage::createMethodCall(RemoteDesktop, "/org/gnome/Mutter/RemoteDesktop",
+                                                RemoteDesktop, "CreateSession"),
+                 QDBus::Block, 10000);
+    if (!path.isValid())
+        return false;
+    remoteSession_ = path.value().path().toStdString();
+    const QDBusMessage started = bus.call(
+        QDBusMessage::createMethodCall(RemoteDesktop, QString::fromStdString(remoteSession_),
+                                       QString(RemoteDesktop) + ".Session", "Start"),
+        QDBus::Block, 10000);
+    if (started.type() != QDBusMessage::ReplyMessage)
+        return false;
+    // The session's first key is lost: a Shift goes first.
+    press({"Shift_L"});
+    return true;
+}
+
+// No means to choose a window: the last mapped one has the focus.
+bool MutterCompositor::activate(const std::string& /*title*/, QPoint) {
+    return false;
+}
+
+void MutterCompositor::press(const std::vector<std::string>& keys) {
+    QDBusConnection bus = session_->bus();
+    auto send = [&](unsigned code, bool pressed) {
+        QDBusMessage m = QDBusMessage::createMethodCall(
+            RemoteDesktop, QString::fromStdString(remoteSession_),
+            QString(RemoteDesktop) + ".Session", "NotifyKeyboardKeycode");
+        m << code << pressed;
+        bus.call(m, QDBus::Block, 10000);
+    };
+    for (const std::string& k : keys)
+        send(keyCode(k), true);
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        send(keyCode(*k), false);
+    std::this_thread::sleep_for(20ms);
+}
+
+} // namespace lc::test
