@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -179,8 +180,31 @@ protected:
         return false;
     }
 
+    // The form's client area in device pixels, on the output it is on.
     QImage client(const std::string& form) {
+        if (onSecond_.count(form))
+            return compositor_->secondScreen().copy(QRect(corner_.at(form), Client * 2));
         return compositor_->screen().copy(QRect(corner_.at(form), Client * scale_));
+    }
+
+    // Form1 moved to the second output (scale 2) and found there, showing only
+    // background along its top and left edges.
+    std::string moveToSecond() {
+        if (!compositor_->moveToOutput("Form1", true))
+            return "the compositor did not move Form1";
+        for (auto until = Clock::now() + 20s; Clock::now() < until;) {
+            std::this_thread::sleep_for(200ms);
+            const QImage shot = compositor_->secondScreen();
+            const std::vector<QPoint> corners = blankClientsOn(shot, 2);
+            if (corners.size() == 1) {
+                corner_["Form1"] = corners.front();
+                onSecond_.insert("Form1");
+                return "";
+            }
+        }
+        return "Form1 not found on the second output, showing background; " +
+               saveForInspection(compositor_->secondScreen(),
+                                 std::string(Compositor::nameOf(GetParam())) + "-second");
     }
 
     // A button pressed as a user would: clicked, or reached from the focused
@@ -227,6 +251,7 @@ protected:
     std::optional<ProgramProcess> program_;
     std::map<std::string, QPoint> corner_;
     std::map<std::string, int> focus_;
+    std::set<std::string> onSecond_;
     std::string active_, lastShot_;
     int scale_ = 1;
 };
@@ -350,6 +375,55 @@ void PrintTo(Compositor::Kind kind, std::ostream* os) {
 }
 
 namespace {
+
+// Moved to an output of another scale, the window is cleared to background
+// there, as a repaint by the window system leaves it, and draws the next
+// pattern at the new scale; moved back, at the old one.
+TEST_P(Compositors, MovedIdleToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale2) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (!compositor_->noSecondOutput().empty()) {
+        cannot("moving between outputs", compositor_->noSecondOutput());
+        return;
+    }
+    ASSERT_TRUE(compositor_->addSecondOutput());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    press("Form1", "Command1", !pointer());
+    ASSERT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"})), "");
+    ASSERT_EQ(moveToSecond(), "");
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {}, 2)), "") << "after the move";
+    active_.clear(); // the move may have taken the focus
+    press("Form1", "Command7", !pointer());
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
+    EXPECT_EQ(stderrText(), "");
+}
+
+TEST_P(Compositors, MovedDuringTheBallToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale2) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    if (!compositor_->noSecondOutput().empty()) {
+        cannot("moving between outputs", compositor_->noSecondOutput());
+        return;
+    }
+    ASSERT_TRUE(compositor_->addSecondOutput());
+    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
+    press("Form1", "Command1", !pointer());
+    ASSERT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"})), "");
+    // Three balls in a row, a few seconds: the move comes while one rolls.
+    for (int ball = 0; ball < 3; ++ball)
+        press("Form1", "Command4", !pointer());
+    std::this_thread::sleep_for(300ms);
+    // Its counting waits keep a processor busy; over a stretch long enough
+    // for a loaded machine to give it some time.
+    const long before = program_->cpuTicks();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(program_->cpuTicks(), before) << "no ball rolled";
+    ASSERT_EQ(moveToSecond(), "");
+    program_->waitUntilQuiet(20s);
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {}, 2)), "") << "after the balls";
+    active_.clear();
+    press("Form1", "Command7", !pointer());
+    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
+    EXPECT_EQ(stderrText(), "");
+}
 
 std::string nameOf(const ::testing::TestParamInfo<Kind>& info) {
     return Compositor::nameOf(info.param);
