@@ -39,6 +39,8 @@ public:
     // WAYLAND_DISPLAY for its clients.
     const std::string& socket() const { return socket_; }
     virtual pid_t pid() const = 0;
+    // What it wrote on stderr so far.
+    virtual std::string log() const = 0;
     // The environment of a client of this compositor alone (no DISPLAY).
     std::map<std::string, std::optional<std::string>> waylandOnly() const;
 

@@ -119,6 +119,9 @@ protected:
     }
 
     void TearDown() override {
+        // A compositor that went away, or misbehaved: what it said.
+        if (HasFailure() && compositor_)
+            std::cout << "the compositor's log:\n" << compositor_->log() << std::endl;
         program_.reset();
         compositor_.reset();
     }

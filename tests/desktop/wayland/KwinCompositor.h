@@ -18,6 +18,7 @@ public:
     ~KwinCompositor() override;
 
     pid_t pid() const override { return pid_; }
+    std::string log() const override { return session_ ? session_->log() : ""; }
     QImage screen() override;
     bool placeApart() override;
     bool activate(const std::string& title, QPoint clientCorner) override;

@@ -17,6 +17,7 @@ public:
     ~MutterCompositor() override;
 
     pid_t pid() const override { return pid_; }
+    std::string log() const override { return session_ ? session_->log() : ""; }
     QImage screen() override { return {}; }
     std::string noScreen() const override {
         return "mutter alone has no screenshot (that is gnome-shell's) and its screen cast "

@@ -18,6 +18,7 @@ public:
     ~SwayCompositor() override;
 
     pid_t pid() const override { return sway_ ? sway_->pid() : -1; }
+    std::string log() const override { return sway_ ? sway_->stderrText() : ""; }
     QImage screen() override { return grab("HEADLESS-1"); }
     std::vector<std::string> titles() override;
     bool placeApart() override;

@@ -15,6 +15,7 @@ public:
     ~WestonCompositor() override;
 
     pid_t pid() const override { return pid_; }
+    std::string log() const override { return desktop_->compositor().stderrText(); }
     QImage screen() override { return desktop_->screen(); }
     bool activate(const std::string& title, QPoint clientCorner) override;
     void click(QPoint at) override;

@@ -39,6 +39,7 @@ public:
     const std::string& xDisplay() const { return server_->display(); }
     FrameCallbackProxy* proxy() { return proxy_.get(); }
     ProgramProcess& compositor() { return *weston_; }
+    const ProgramProcess& compositor() const { return *weston_; }
     Desktop& x() { return *desktop_; }
 
     // The environment of a client of this compositor alone (no DISPLAY).
