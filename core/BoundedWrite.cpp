@@ -11,10 +11,6 @@
 
 namespace lc {
 
-namespace {
-constexpr std::chrono::seconds EndingWait(1);
-} // namespace
-
 bool writeBounded(int fd, std::string_view bytes, std::chrono::milliseconds wait) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
@@ -39,7 +35,7 @@ bool writeBounded(int fd, std::string_view bytes, std::chrono::milliseconds wait
     return true;
 }
 
-void writeStderrLine(std::string_view line) {
+void writeStderrLine(std::string_view line, std::chrono::milliseconds wait) {
     // At most PIPE_BUF bytes: one write, which a pipe takes whole, never mixed
     // with another process's lines (ours are far shorter).
     char text[PIPE_BUF];
@@ -49,7 +45,7 @@ void writeStderrLine(std::string_view line) {
     if (n > 0)
         writeBounded(STDERR_FILENO,
                      std::string_view(text, std::min<std::size_t>(std::size_t(n), sizeof text - 1)),
-                     EndingWait);
+                     wait);
 }
 
 } // namespace lc

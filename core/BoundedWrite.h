@@ -11,8 +11,11 @@ namespace lc {
 // it. Returns whether every byte went; what could not go in time is dropped.
 bool writeBounded(int fd, std::string_view bytes, std::chrono::milliseconds wait);
 
-// One line on stderr, a newline added: the last line of an ending, which waits
-// up to a second for room.
-void writeStderrLine(std::string_view line);
+// How long the last line of an ending waits for room on stderr at most.
+inline constexpr std::chrono::milliseconds EndingWait(1000);
+
+// One line on stderr, a newline added, waiting at most `wait` for room; most
+// are the last line of an ending.
+void writeStderrLine(std::string_view line, std::chrono::milliseconds wait = EndingWait);
 
 } // namespace lc

@@ -1,17 +1,14 @@
 #include "ToolkitMessages.h"
 
-#include "core/BoundedWrite.h"
 #include "core/MessageText.h"
-#include "desktop/LostCompositor.h"
+#include "desktop/DisplayName.h"
+#include "desktop/LostDisplay.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/ProgramState.h"
 #include "desktop/ResourceLimits.h"
 #include "desktop/Translations.h"
-#include "desktop/WindowSystem.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace lc {
 
@@ -27,11 +24,9 @@ constexpr std::size_t MessageShown = 300;
 // the environment (a runtime folder's, a display's) in its messages byte for
 // byte.
 void pass(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    writeBounded(STDERR_FILENO,
-                 escapedForMessage(qFormatLogMessage(type, context, text).toUtf8().toStdString(),
-                                   MessageShown) +
-                     '\n',
-                 PassedWait);
+    printLine(QString::fromStdString(escapedForMessage(
+                  qFormatLogMessage(type, context, text).toUtf8().toStdString(), MessageShown)),
+              PassedWait);
 }
 
 // Notes about the session's runtime folder (not set, wrong permissions,
@@ -75,9 +70,9 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
         return;
     }
     if (broke)
-        WindowSystem::endOnLostX11Display();
+        endOnLostDisplay(DisplayKind::X11, x11DisplayName());
     if (compositorGone)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     pass(type, context, text);
 }
 } // namespace
@@ -98,7 +93,7 @@ void endOnFailedStart() {
     if (platform == "xcb")
         printLine(
             translated("Messages", "linecircle: the X display %1 failed while the program started")
-                .arg(QString::fromLocal8Bit(WindowSystem::x11DisplayName())));
+                .arg(x11DisplayName()));
     else
         printLine(translated("Messages", "linecircle: the platform %1 could not start")
                       .arg(QString::fromStdString(quotedForMessage(platform))));
@@ -111,7 +106,7 @@ void endOnFailedStart(const QString& reason) {
     if (platform == "xcb")
         printLine(translated("Messages",
                              "linecircle: the X display %1 failed while the program started: %2")
-                      .arg(QString::fromLocal8Bit(WindowSystem::x11DisplayName()), shown));
+                      .arg(x11DisplayName(), shown));
     else
         printLine(translated("Messages", "linecircle: the platform %1 could not start: %2")
                       .arg(QString::fromStdString(quotedForMessage(platform)), shown));

@@ -1,13 +1,9 @@
 #include "Translations.h"
 
-#include "core/BoundedWrite.h"
-
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-
-#include <cstdio>
 
 namespace lc {
 
@@ -28,8 +24,8 @@ QString translated(const char* context, const char* text) {
     return t.isEmpty() ? QString::fromUtf8(text) : t;
 }
 
-void printLine(const QString& line) {
-    writeStderrLine(line.toLocal8Bit().toStdString());
+void printLine(const QString& line, std::chrono::milliseconds wait) {
+    writeStderrLine(line.toLocal8Bit().toStdString(), wait);
 }
 
 void installTranslations() {

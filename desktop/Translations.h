@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/BoundedWrite.h"
+
 #include <QString>
+
+#include <chrono>
 
 namespace lc {
 
@@ -9,9 +13,10 @@ namespace lc {
 // Russian where it is Russian, else English, the texts in the code. Usable
 // before the toolkit starts, for the lines printed while it cannot.
 QString translated(const char* context, const char* text);
-// One line on stderr, in the locale's encoding, waiting at most a second for
-// room: most are the last line of an ending.
-void printLine(const QString& line);
+// Every line the program itself writes for the user goes here: one line on
+// stderr, in the locale's encoding, waiting at most `wait` for room (a second
+// unless said: most are the last line of an ending).
+void printLine(const QString& line, std::chrono::milliseconds wait = EndingWait);
 // Once the toolkit has started: QObject::tr and QCoreApplication::translate
 // find the same translations.
 void installTranslations();

@@ -1,12 +1,12 @@
 #include "WindowSystem.h"
 
 #include "core/MessageText.h"
+#include "desktop/DisplayName.h"
 #include "desktop/ProgramExit.h"
 #include "desktop/RepaintPresenter.h"
 #include "desktop/Translations.h"
 #include "desktop/WaylandSocketProbe.h"
 #include "desktop/x11/X11DisplayProbe.h"
-#include "desktop/x11/X11LostDisplay.h"
 #include "desktop/x11/X11Presenter.h"
 #include "desktop/x11/X11WindowWatch.h"
 #ifdef LC_HAVE_WAYLAND
@@ -15,8 +15,6 @@
 
 #include <QGuiApplication>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace lc::WindowSystem {
 
@@ -27,31 +25,30 @@ constexpr std::size_t RefusalShown = 200;
 
 std::optional<int> checkX11Display(const std::optional<std::string>& display,
                                    std::chrono::milliseconds bound) {
-    setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString(),
-                      translated("Messages", "(DISPLAY is not set)").toLocal8Bit().toStdString());
+    setX11DisplayName(display ? *display : qEnvironmentVariable("DISPLAY").toStdString());
     std::string refusal;
     switch (X11DisplayProbe::probe(display.value_or(""), bound, refusal)) {
     case X11DisplayProbe::Result::Usable:
         return std::nullopt;
     case X11DisplayProbe::Result::Refused:
         printLine(translated("Messages", "linecircle: the X display %1 refused the connection: %2")
-                      .arg(QString::fromLocal8Bit(lc::x11DisplayName()),
+                      .arg(x11DisplayName(),
                            QString::fromStdString(escapedForMessage(refusal, RefusalShown))));
         return ExitNoDisplay;
     case X11DisplayProbe::Result::Unreachable:
         printLine(translated("Messages", "linecircle: cannot connect to the X display %1")
-                      .arg(QString::fromLocal8Bit(lc::x11DisplayName())));
+                      .arg(x11DisplayName()));
         return ExitNoDisplay;
     case X11DisplayProbe::Result::NoAnswer:
         printLine(
             translated("Messages", "linecircle: the X display %1 does not answer (waited %2 s)")
-                .arg(QString::fromLocal8Bit(lc::x11DisplayName()))
+                .arg(x11DisplayName())
                 .arg(std::chrono::duration_cast<std::chrono::seconds>(bound).count()));
         return ExitNoDisplay;
     case X11DisplayProbe::Result::UnsupportedDepth:
         printLine(translated("Messages", "linecircle: the colour depth of the X display %1 is not "
                                          "supported (true colour of 15 bits or more is needed)")
-                      .arg(QString::fromLocal8Bit(lc::x11DisplayName())));
+                      .arg(x11DisplayName()));
         return ExitNoDisplay;
     }
     return std::nullopt;
@@ -91,14 +88,6 @@ std::optional<int> checkWaylandDisplay() {
 
 void onBrokenX11Connection(void (*handler)()) {
     X11DisplayProbe::onBrokenConnection(handler);
-}
-
-const char* x11DisplayName() {
-    return lc::x11DisplayName();
-}
-
-void endOnLostX11Display() {
-    lc::endOnLostX11Display();
 }
 
 namespace {

@@ -27,10 +27,6 @@ std::optional<int> checkX11Display(const std::optional<std::string>& display,
 // connected to. Nullopt when it can; else the exit status, its one line
 // already printed.
 std::optional<int> checkWaylandDisplay();
-// The display's name as messages show it.
-const char* x11DisplayName();
-// The toolkit's X connection broke: our line, then the lost-display exit.
-[[noreturn]] void endOnLostX11Display();
 // What a broken X connection does until the toolkit sets its own handler.
 void onBrokenX11Connection(void (*handler)());
 

@@ -1,6 +1,7 @@
 #include "WaylandPresenter.h"
 
-#include "desktop/LostCompositor.h"
+#include "desktop/DisplayName.h"
+#include "desktop/LostDisplay.h"
 #include "desktop/Translations.h"
 
 #include <QEvent>
@@ -118,7 +119,7 @@ bool WaylandPresenter::bindGlobals() {
     registry_ = wl_display_get_registry(wrapper_);
     wl_registry_add_listener(registry_, &listener, this);
     if (wl_display_roundtrip_queue(display_, queue_) < 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     return compositor_ && subcompositor_ && shm_;
 }
 
@@ -189,16 +190,16 @@ bool WaylandPresenter::ensureSurface() {
 void WaylandPresenter::readArrivedEvents() {
     while (wl_display_prepare_read_queue(display_, queue_) != 0)
         if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     pollfd p{wl_display_get_fd(display_), POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
         if (wl_display_read_events(display_) < 0)
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     } else {
         wl_display_cancel_read(display_);
     }
     if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
 }
 
 // A buffer the compositor does not hold: one known free, else one whose
@@ -209,7 +210,7 @@ WaylandPresenter::Buffer* WaylandPresenter::freeBuffer() {
     if (Buffer* b = pool_->freeBuffer())
         return b;
     if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     if (Buffer* b = pool_->freeBuffer())
         return b;
     readArrivedEvents();
@@ -222,7 +223,7 @@ WaylandPresenter::Buffer* WaylandPresenter::freeBuffer() {
         if (!pool_->releaseExpected())
             return nullptr;
         if (wl_display_dispatch_queue(display_, queue_) < 0)
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
         if (Buffer* b = pool_->freeBuffer())
             return b;
     }
@@ -251,18 +252,18 @@ void WaylandPresenter::copy(const QImage& image, Buffer& b, const QRect& rect) {
 void WaylandPresenter::flush() {
     while (wl_display_flush(display_) < 0) {
         if (errno != EAGAIN)
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
         pollfd p{wl_display_get_fd(display_), POLLOUT, 0};
         if (::poll(&p, 1, -1) < 0 && errno != EINTR)
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
         if (p.revents & (POLLERR | POLLHUP))
-            endOnLostCompositor();
+            endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     }
 }
 
 void WaylandPresenter::endIfLost() const {
     if (wl_display_get_error(display_) != 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
 }
 
 void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion) {
@@ -328,7 +329,7 @@ std::size_t WaylandPresenter::trim() {
     if (!pool_)
         return 0;
     if (wl_display_dispatch_queue_pending(display_, queue_) < 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     const std::size_t returned = pool_->trim();
     if (returned > 0)
         flush();
@@ -348,7 +349,7 @@ void WaylandPresenter::trimWhenIdle() {
 
 void WaylandPresenter::confirm() {
     if (policy_.unconfirmed() > 0 && wl_display_roundtrip_queue(display_, queue_) < 0)
-        endOnLostCompositor();
+        endOnLostDisplay(DisplayKind::Wayland, waylandDisplayName());
     endIfLost();
     policy_.confirmed(Clock::now());
 }

@@ -42,7 +42,7 @@ namespace lc {
 // and flushed before present returns; ConfirmationPolicy's round trips go over
 // a queue of our own, so they never dispatch the toolkit's events and work
 // beside its event thread. A compositor gone ends the program
-// (endOnLostCompositor, ExitLostDisplay) at the next figure or confirmation at the latest.
+// (endOnLostDisplay, ExitLostDisplay) at the next figure or confirmation at the latest.
 //
 // Buffers (WaylandBufferPool): releases are read only when no free buffer is
 // known; more are made while none is free, up to MaxBufferBytes for the

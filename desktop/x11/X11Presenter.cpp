@@ -1,6 +1,7 @@
 #include "X11Presenter.h"
 
-#include "desktop/x11/X11LostDisplay.h"
+#include "desktop/DisplayName.h"
+#include "desktop/LostDisplay.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -178,7 +179,7 @@ void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int request
     if (!ownsSocket_) {
         std::uint64_t sent = 0;
         if (!xcb_take_socket(connection_, returnSocket, this, 0, &sent))
-            endOnLostX11Display();
+            endOnLostDisplay(DisplayKind::X11, x11DisplayName());
         ownsSocket_ = true;
         lastSent_ = sent;
     }
@@ -206,11 +207,11 @@ void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int request
             // A server that does not read (stopped, busy): wait until it does.
             pollfd p{fd_, POLLOUT, 0};
             if (::poll(&p, 1, -1) < 0 && errno != EINTR)
-                endOnLostX11Display();
+                endOnLostDisplay(DisplayKind::X11, x11DisplayName());
             if (p.revents & (POLLERR | POLLHUP))
-                endOnLostX11Display();
+                endOnLostDisplay(DisplayKind::X11, x11DisplayName());
         } else if (n < 0 && errno != EINTR) {
-            endOnLostX11Display();
+            endOnLostDisplay(DisplayKind::X11, x11DisplayName());
         }
     }
     unreported_ += std::uint64_t(requests);
@@ -445,7 +446,7 @@ void X11Presenter::discardEvents() {
 void X11Presenter::endIfLost() const {
     if ((connection_ && xcb_connection_has_error(connection_)) ||
         (toolkit_ && xcb_connection_has_error(toolkit_)))
-        endOnLostX11Display();
+        endOnLostDisplay(DisplayKind::X11, x11DisplayName());
 }
 
 void X11Presenter::present(const QImage& image, const QRegion& deviceRegion) {
