@@ -29,8 +29,14 @@ ProgramState& programState() {
     return state;
 }
 
-int runProgram(int argc, char** argv, const ProjectDescription& project,
-               std::optional<std::uint64_t> failAt) {
+int runProgram(int argc, char** argv, const ProjectDescription& project) {
+    return runOnDesktop(argc, argv, project, [](const ProjectDescription& p, Backend& backend) {
+        return std::make_unique<Runtime>(p, backend);
+    });
+}
+
+int runOnDesktop(int argc, char** argv, const ProjectDescription& project,
+                 const MakeRuntime& makeRuntime) {
     // A write to a display server that has gone raises SIGPIPE, which would end
     // the program by a signal before the lost connection is noticed and reported.
     std::signal(SIGPIPE, SIG_IGN);
@@ -73,8 +79,8 @@ int runProgram(int argc, char** argv, const ProjectDescription& project,
     noteUnseenPlatform();
     QGuiApplication::setDesktopFileName(QStringLiteral("linecircle")); // data/linecircle.desktop
     DesktopBackend backend;
-    Runtime runtime(project, backend, failAt);
-    if (!runtime.startUp())
+    const std::unique_ptr<Runtime> runtime = makeRuntime(project, backend);
+    if (!runtime->startUp())
         return ExitRuntimeError;
     return app.exec();
 }

@@ -3,6 +3,7 @@
 // N-th call (from 1) fails.
 #include "app/Project.h"
 #include "desktop/Program.h"
+#include "runtime/Runtime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,5 +19,10 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     rest.insert(rest.end(), argv + 2, argv + argc);
     rest.push_back(nullptr);
-    return lc::runProgram(argc - 1, rest.data(), lc::Project(), n);
+    // The failing call is the run time's own: counted where every call into a
+    // window passes, as the trace tool's --fail-at counts it.
+    return lc::runOnDesktop(argc - 1, rest.data(), lc::Project(),
+                            [n](const lc::ProjectDescription& project, lc::Backend& backend) {
+                                return std::make_unique<lc::Runtime>(project, backend, n);
+                            });
 }
