@@ -100,7 +100,8 @@ protected:
     }
 
     // The ball, ten times over: the activations wait in the queue while each
-    // rolls, a second or two in all.
+    // rolls, a second or two in all (several where the toolkit's repaint
+    // serves Wayland).
     bool rollBalls() {
         press("Command4", 10);
         for (auto until = Clock::now() + 5s; Clock::now() < until;)
@@ -171,14 +172,14 @@ TEST_F(ScaleChange, AWindowMovedWhileTheBallRollsShowsBackgroundThenDrawsAtTheNe
     ASSERT_TRUE(rollBalls()) << "the ball did not start";
     moveTo("HEADLESS-2");
     ASSERT_TRUE(busy()) << "the ball ended before the move";
-    ASSERT_TRUE(program_->waitUntilQuiet(20s));
+    ASSERT_TRUE(program_->waitUntilQuiet(60s));
     EXPECT_EQ(waitFor("HEADLESS-2", {}, "ball-moved-to-2"), "");
     press("Command7");
     EXPECT_EQ(waitFor("HEADLESS-2", {"Command7"}, "ball-fan-at-2"), "");
     ASSERT_TRUE(rollBalls()) << "the ball did not start";
     moveTo("HEADLESS-1");
     ASSERT_TRUE(busy()) << "the ball ended before the move";
-    ASSERT_TRUE(program_->waitUntilQuiet(20s));
+    ASSERT_TRUE(program_->waitUntilQuiet(60s));
     EXPECT_EQ(waitFor("HEADLESS-1", {}, "ball-moved-to-1"), "");
     press("Command1");
     EXPECT_EQ(waitFor("HEADLESS-1", {"Command1"}, "ball-hatching-back-at-1"), "");

@@ -143,6 +143,7 @@ std::optional<std::string> SwayDesktop::run(const std::string& path,
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
+    pointers.reserve(argv.size() + 1);
     for (std::string& a : argv)
         pointers.push_back(a.data());
     pointers.push_back(nullptr);
