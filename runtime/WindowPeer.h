@@ -16,6 +16,8 @@ public:
     virtual void activate() = 0;
     virtual double clientWidthTwips() const = 0;
     virtual double clientHeightTwips() const = 0;
+    // The surface the next figure is drawn on; a window may make it anew
+    // between figures (its resolution changed), so no caller keeps it past one.
     virtual Surface& surface() = 0;
     // Sends a figure the surface drew to the screen before returning; it is
     // drawn there within the presenting bound (see Presenter).
