@@ -119,10 +119,12 @@ Surface& FormWindow::surface() {
     return *surface_;
 }
 
-// As the window system repaints a window: the drawing is gone, background
-// shows, the buttons lie on it again. What was sent at the old ratio is
-// confirmed before its presenter goes; the window's size in logical pixels,
-// and so every twip's place, stays as it was at load.
+// A presenter is chosen and made for the window's ratio: a new one, which
+// shows the picture whole at once. A picture of another resolution is made
+// again as the window system repaints a window: the drawing is gone,
+// background shows, the buttons lie on it again. What was sent before is
+// confirmed before the old presenter goes; the window's size in logical
+// pixels, and so every twip's place, stays as it was at load.
 void FormWindow::followRatio() {
     const double ratio = windowHandle()->devicePixelRatio();
     if (ratio == windowRatio_ || !(ratio > 0))
@@ -132,18 +134,24 @@ void FormWindow::followRatio() {
         presenter_->confirm();
         presenter_.reset();
     }
-    mapping_ = TwipMapping(mapping_.twipsPerPixel(), ratio).boundedFor(clientPixels_);
-    surface_.emplace(mapping_, imageSize(clientPixels_, mapping_), pens_);
-    buttonsDevice_.clear();
-    for (const QPushButton* b : tabOrder_)
-        buttonsDevice_.push_back(mapping_.toDevice(b->geometry(), TwipMapping::Edges::Nearest));
-    visibleFor_ = QRect();
-    // At once around the buttons, a routine running or not; the toolkit
-    // paints the buttons again when the event loop runs.
+    const TwipMapping mapping =
+        TwipMapping(mapping_.twipsPerPixel(), ratio).boundedFor(clientPixels_);
+    // The same resolution (a window that took up its screen's ratio late, or
+    // one past the largest picture): the drawing stays.
+    if (mapping.devicePixelRatio() != mapping_.devicePixelRatio()) {
+        mapping_ = mapping;
+        surface_.emplace(mapping_, imageSize(clientPixels_, mapping_), pens_);
+        buttonsDevice_.clear();
+        for (const QPushButton* b : tabOrder_)
+            buttonsDevice_.push_back(mapping_.toDevice(b->geometry(), TwipMapping::Edges::Nearest));
+        visibleFor_ = QRect();
+        // The toolkit paints the buttons again when the event loop runs.
+        update();
+    }
+    // At once around the buttons, a routine running or not.
     const QRect image(QPoint(0, 0), surface_->pixels().size());
     if (presenter().canPresent(*windowHandle()))
         presenter().present(surface_->pixels(), uncovered(image, buttonsDevice_));
-    update();
 }
 
 Presenter& FormWindow::presenter() {
