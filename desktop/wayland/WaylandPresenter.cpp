@@ -267,11 +267,25 @@ void WaylandPresenter::endIfLost() const {
 }
 
 void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion) {
-    endIfLost();
     if (fallback_) {
+        endIfLost();
         fallback_->present(image, deviceRegion);
         return;
     }
+    presentRects(image, std::span<const QRect>(deviceRegion.begin(), deviceRegion.end()),
+                 std::nullopt);
+}
+
+// The figure's rectangles as they come, with no region made of them.
+void WaylandPresenter::presentRects(const QImage& image, std::span<const QRect> rects,
+                                    std::optional<QRgb> colour) {
+    endIfLost();
+    if (fallback_) {
+        fallback_->presentRects(image, rects, colour);
+        return;
+    }
+    if (rects.empty())
+        return;
     if (!ensureSurface())
         return; // no surface yet: the toolkit's first painting shows the figure
     Buffer* b = freeBuffer();
@@ -281,7 +295,9 @@ void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion)
     }
     // The figure and whatever the buffer missed since it was last shown;
     // never the buttons' pixels, which stay holes.
-    const QRect figure = deviceRegion.boundingRect();
+    QRect figure;
+    for (const QRect& r : rects)
+        figure |= r;
     copy(image, *b, figure.united(b->missed));
     pool_->shown(*b, figure);
     wl_surface_attach(surface_, b->buffer, 0, 0);
@@ -289,7 +305,7 @@ void WaylandPresenter::present(const QImage& image, const QRegion& deviceRegion)
     if (!surfaceShown_)
         wl_surface_damage_buffer(surface_, 0, 0, pool_->size().width(), pool_->size().height());
     else
-        for (const QRect& r : deviceRegion)
+        for (const QRect& r : rects)
             wl_surface_damage_buffer(surface_, r.x(), r.y(), r.width(), r.height());
     surfaceShown_ = true;
     wl_surface_commit(surface_);

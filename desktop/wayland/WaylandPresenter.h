@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 struct wl_compositor;
@@ -70,6 +72,8 @@ public:
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
     void present(const QImage& image, const QRegion& deviceRegion) override;
+    void presentRects(const QImage& image, std::span<const QRect> rects,
+                      std::optional<QRgb> colour) override;
     void confirm() override;
     // The compositor keeps each window's picture across exposes.
     bool exposeLosesPixels() const override { return false; }
