@@ -26,6 +26,31 @@ namespace {
 QSize imageSize(QSize clientPixels, const TwipMapping& mapping) {
     return TwipMapping::deviceSize(clientPixels, mapping.devicePixelRatio()).toSize();
 }
+
+// The form's buttons on parent, returned in tab order, which the keyboard
+// visits them in. Made in the description's order, which is their stacking
+// order where they overlap.
+std::vector<QPushButton*> makeButtons(const FormDescription& d, const TwipMapping& mapping,
+                                      QWidget* parent, const FormWindow::ClickFn& onClick) {
+    std::map<const ButtonDescription*, QPushButton*> made;
+    for (const ButtonDescription& b : d.buttons) {
+        auto* button = new FormButton(QString::fromUtf8(b.caption), parent);
+        button->setObjectName(QString::fromUtf8(b.name));
+        if (b.description)
+            button->setAccessibleDescription(translated("Button", b.description));
+        button->setAutoDefault(false);
+        button->setGeometry(buttonRect(b, mapping));
+        QObject::connect(button, &QPushButton::clicked, parent, [onClick, &b] { onClick(b); });
+        made[&b] = button;
+    }
+    std::vector<QPushButton*> inTabOrder;
+    for (const ButtonDescription* b : tabOrder(d)) {
+        if (!inTabOrder.empty())
+            QWidget::setTabOrder(inTabOrder.back(), made[b]);
+        inTabOrder.push_back(made[b]);
+    }
+    return inTabOrder;
+}
 } // namespace
 
 FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Color unsetBackColor,
@@ -37,7 +62,7 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Col
     setFixedSize(clientPixels_);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    addButtons(d, onClick);
+    tabOrder_ = makeButtons(d, mapping_, this, onClick);
     // The native window must exist now so its expose events can be watched.
     winId();
     windowHandle()->installEventFilter(this);
@@ -58,27 +83,6 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Col
 
 FormWindow::~FormWindow() {
     WindowSystem::forgetWindow(windowHandle());
-}
-
-// Made in the description's order, which is their stacking order where they
-// overlap; the keyboard visits them in tab order.
-void FormWindow::addButtons(const FormDescription& d, const ClickFn& onClick) {
-    std::map<const ButtonDescription*, QPushButton*> made;
-    for (const ButtonDescription& b : d.buttons) {
-        auto* button = new FormButton(QString::fromUtf8(b.caption), this);
-        button->setObjectName(QString::fromUtf8(b.name));
-        if (b.description)
-            button->setAccessibleDescription(translated("Button", b.description));
-        button->setAutoDefault(false);
-        button->setGeometry(buttonRect(b, mapping_));
-        connect(button, &QPushButton::clicked, this, [onClick, &b] { onClick(b); });
-        made[&b] = button;
-    }
-    for (const ButtonDescription* b : tabOrder(d)) {
-        if (!tabOrder_.empty())
-            QWidget::setTabOrder(tabOrder_.back(), made[b]);
-        tabOrder_.push_back(made[b]);
-    }
 }
 
 void FormWindow::show() {
@@ -218,39 +222,49 @@ void FormWindow::paintEvent(QPaintEvent* event) {
 }
 
 bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
-    // The toolkit asks for activation when it reads a press, before earlier
-    // presses are handled (after a routine, say), and only if it believes the
-    // window inactive; asking again as each press is handled leaves the
-    // keyboard with the window pressed last.
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress)
-        windowHandle()->requestActivate();
-    // Qt answers an expose from its own backing store, which still holds the
-    // drawing; what the window system repaints must come back as background.
+        onMousePress();
     if (watched == windowHandle() && event->type() == QEvent::Expose) {
-        // The captions' face is chosen when they are first painted: asking the
-        // font database fills it, which the toolkit defers to its first text
-        // too, so a window shows no later for it.
-        if (!captionsResolved_) {
-            captionsResolved_ = true;
-            const QFont font = buttonFont();
-            for (QPushButton* b : tabOrder_)
-                b->setFont(font);
-        }
+        if (!buttonFaceChosen_)
+            onFirstExpose();
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        const QRegion exposed = static_cast<QExposeEvent*>(event)->region();
+        onExpose(static_cast<QExposeEvent*>(event)->region());
         QT_WARNING_POP
-        // Where the window system keeps the window's picture, clearing would
-        // erase what a routine drew just before.
-        if (!exposed.isEmpty() && presenter().exposeLosesPixels()) {
-            QRegion device;
-            for (const QRect& r : exposed)
-                device += mapping_.toDevice(r, TwipMapping::Edges::Outward);
-            surface_->clear(device);
-            update(exposed);
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The toolkit asks for activation when it reads a press, before earlier
+// presses are handled (after a routine, say), and only if it believes the
+// window inactive; asking again as each press is handled leaves the keyboard
+// with the window pressed last.
+void FormWindow::onMousePress() {
+    windowHandle()->requestActivate();
+}
+
+// The buttons' face is chosen when they are first painted: asking the font
+// database fills it, which the toolkit defers to its first text too, so a
+// window shows no later for it.
+void FormWindow::onFirstExpose() {
+    buttonFaceChosen_ = true;
+    const QFont font = buttonFont();
+    for (QPushButton* b : tabOrder_)
+        b->setFont(font);
+}
+
+// Qt answers an expose from its own backing store, which still holds the
+// drawing; what the window system repaints must come back as background.
+// Where the window system keeps the window's picture, clearing would erase
+// what a routine drew just before.
+void FormWindow::onExpose(const QRegion& exposed) {
+    if (exposed.isEmpty() || !presenter().exposeLosesPixels())
+        return;
+    QRegion device;
+    for (const QRect& r : exposed)
+        device += mapping_.toDevice(r, TwipMapping::Edges::Outward);
+    surface_->clear(device);
+    update(exposed);
 }
 
 } // namespace lc

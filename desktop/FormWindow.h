@@ -22,14 +22,15 @@ class Presenter;
 
 // A top-level window whose client area shows a Surface. Each figure is sent to
 // the display server before the drawing call returns, by the window's
-// Presenter (straight to the X window where it can, else through the
-// toolkit's repaint), and confirmed within its bound; whatever the window
-// system exposes again comes back as background. Under its buttons the window
-// shows background only, as a child window would that clips its parent's
-// drawing: the drawing is kept there, never shown. When the window's device
-// pixel ratio changes (moved to a screen of another scale), its picture is
-// made again at the new ratio as a repaint by the window system leaves it:
-// background, the buttons on it, and every later figure at the new resolution.
+// Presenter (straight to the X window, or to a Wayland sub-surface of our
+// own, where it can, else through the toolkit's repaint), and confirmed
+// within its bound; whatever the window system exposes again comes back as
+// background. Under its buttons the window shows background only, as a child
+// window would that clips its parent's drawing: the drawing is kept there,
+// never shown. When the window's device pixel ratio changes (moved to a
+// screen of another scale), its picture is made again at the new ratio as a
+// repaint by the window system leaves it: background, the buttons on it, and
+// every later figure at the new resolution.
 class FormWindow : public QWidget, public WindowPeer {
 public:
     using ClickFn = std::function<void(const ButtonDescription&)>;
@@ -54,7 +55,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void addButtons(const FormDescription& description, const ClickFn& onClick);
+    // The native window's events, one job each.
+    void onMousePress();
+    void onFirstExpose();
+    void onExpose(const QRegion& exposed);
     Presenter& presenter();
     // Makes the picture again if the toolkit's ratio for the window is no
     // longer the one it was made at. Never while a presenter call runs.
@@ -66,14 +70,14 @@ private:
     Surface::Pens pens_;
     double windowRatio_ = 1; // the window's ratio when the picture was made
     std::optional<Surface> surface_;
-    std::vector<QPushButton*> tabOrder_;
+    std::vector<QPushButton*> tabOrder_;   // the buttons, in tab order
     std::unique_ptr<Presenter> presenter_; // made at the first expose or figure
     std::vector<QRect> buttonsDevice_;     // what the buttons cover, device pixels
     // What the buttons leave of the last figure's rectangle: a sweep draws each
     // column many times over. Made again whenever buttonsDevice_ changes.
     QRect visibleFor_;
     Uncovered visible_;
-    bool captionsResolved_ = false;       // the buttons have their face (at the first expose)
+    bool buttonFaceChosen_ = false;       // the buttons' font face is chosen (at the first expose)
     QMetaObject::Connection screenWatch_; // the window's screen changing its scale
 };
 
