@@ -92,6 +92,9 @@ protected:
     // focus, along the tab order, then the space bar.
     void press(const char* button, int times = 1) {
         ASSERT_TRUE(sway_->command({"[title=\"^Form1$\"] focus"}));
+        // Keys sent before the toolkit has taken the window's activation in
+        // are lost (about once in twenty moves back).
+        std::this_thread::sleep_for(200ms);
         const int to = buttonOf("Form1", button).tabIndex;
         std::vector<std::string> keys(std::size_t((to - focused_ + 7) % 7), "Tab");
         keys.insert(keys.end(), std::size_t(times), "space");
