@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <getopt.h>
 #include <limits>
 #include <set>
 
@@ -147,13 +148,19 @@ std::optional<std::uint64_t> parseCount(std::string_view text, std::string& erro
 
 namespace {
 
-// One long option of the command line.
+// One long option of the command line, as getopt_long is given it.
 struct LongOption {
     enum class Kind { Help, Version, State, Size, Png, FailAt };
     std::string name; // with its leading "--"
     Kind kind;
     const FormDescription* form = nullptr; // for Size
 };
+
+// What getopt_long returns for a long option: past every character, so that
+// no option's code is a short option's.
+constexpr int FirstLongCode = 256;
+// What it returns for an argument that is no option (optstring's leading '-').
+constexpr int ClickCode = 1;
 
 std::vector<LongOption> longOptions(const ProjectDescription& project) {
     using Kind = LongOption::Kind;
@@ -171,30 +178,37 @@ bool takesValue(LongOption::Kind kind) {
     return kind == Kind::Size || kind == Kind::Png || kind == Kind::FailAt;
 }
 
-// The option a name means, as GNU tools read it: the option of that very name,
-// else the only one it begins. Sets error when it is none or several.
-const LongOption* findOption(const std::vector<LongOption>& options, std::string_view name,
-                             std::string& error) {
-    std::vector<const LongOption*> begun;
-    for (const LongOption& option : options) {
-        if (name.size() <= 2)
-            break; // "--" begins every option and names none
-        if (option.name == name)
-            return &option;
-        if (option.name.starts_with(name))
-            begun.push_back(&option);
-    }
-    if (begun.size() == 1)
-        return begun.front();
-    if (begun.empty()) {
-        error = "unknown option " + quotedForMessage(name);
-    } else {
-        error = "option " + quotedForMessage(name) + " is ambiguous (could be";
-        for (const LongOption* option : begun)
-            error += " " + option->name;
-        error += ")";
-    }
-    return nullptr;
+// getopt_long's table for options, ending in its zero row. Each option has a
+// code of its own, so that a name that begins two of them is ambiguous.
+std::vector<option> getoptTable(const std::vector<LongOption>& options) {
+    std::vector<option> table;
+    for (std::size_t i = 0; i < options.size(); ++i)
+        table.push_back({options[i].name.c_str() + 2,
+                         takesValue(options[i].kind) ? required_argument : no_argument, nullptr,
+                         FirstLongCode + int(i)});
+    table.push_back({nullptr, 0, nullptr, 0});
+    return table;
+}
+
+// What is wrong with an argument getopt_long refused without naming an
+// option: no option of that name, or a name that begins several.
+std::string refusal(const std::vector<LongOption>& options, std::string_view arg) {
+    if (!arg.starts_with("--"))
+        return "unknown option " + quotedForMessage(arg);
+    const std::string_view name = arg.substr(0, arg.find('='));
+    std::string could;
+    if (name.size() > 2) // "--" begins every option and names none
+        for (const LongOption& option : options)
+            if (option.name.starts_with(name))
+                could += " " + option.name;
+    if (could.empty())
+        return "unknown option " + quotedForMessage(name);
+    return "option " + quotedForMessage(name) + " is ambiguous (could be" + could + ")";
+}
+
+const char* valueName(LongOption::Kind kind) {
+    using Kind = LongOption::Kind;
+    return kind == Kind::Size ? "WxH" : kind == Kind::Png ? "DIR" : "N";
 }
 
 } // namespace
@@ -205,71 +219,82 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
     ParsedArguments parsed;
     TraceOptions& o = parsed.options;
     const std::vector<LongOption> options = longOptions(project);
+    const std::vector<option> table = getoptTable(options);
     std::set<std::string> seen;
-    bool optionsEnded = false; // after "--" every argument is a click
 
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (optionsEnded || arg.empty() || arg.front() != '-') {
-            const auto click = parseClick(arg, project);
-            if (!click)
-                return failure("unknown click " + quotedForMessage(arg) + " (a click is " +
-                               knownClicks(project) + ")");
-            o.clicks.push_back(*click);
+    // getopt_long reads a C argument vector, the program's name first.
+    std::vector<std::string> strings{"linecircle-trace"};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : strings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const int argc = int(strings.size());
+
+    const auto click = [&](std::string_view arg) {
+        const auto c = parseClick(arg, project);
+        if (c)
+            o.clicks.push_back(*c);
+        return c.has_value();
+    };
+    const auto unknownClick = [&](std::string_view arg) {
+        return failure("unknown click " + quotedForMessage(arg) + " (a click is " +
+                       knownClicks(project) + ")");
+    };
+
+    // '-': clicks come back in their place among the options; ':' a missing
+    // value is told apart, and getopt_long prints nothing (opterr): the tool's
+    // stderr waits a bounded time, and the messages are the tool's.
+    optind = 0; // starts over, its state forgotten
+    opterr = 0;
+    for (;;) {
+        const int previous = optind == 0 ? 1 : optind;
+        const int code = getopt_long(argc, argv.data(), "-:h", table.data(), nullptr);
+        if (code == -1)
+            break;
+        if (code == ClickCode) {
+            if (!click(optarg))
+                return unknownClick(optarg);
             continue;
         }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h") {
+        if (code == 'h') {
             parsed.outcome = ParsedArguments::Outcome::Help;
             return parsed;
         }
-        if (!arg.starts_with("--"))
-            return failure("unknown option " + quotedForMessage(arg));
-
-        // --name or --name=value
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        std::string error;
-        const LongOption* option = findOption(options, name, error);
-        if (!option)
-            return failure(error);
-        if (option->kind == Kind::Help || option->kind == Kind::Version) {
-            if (equals != std::string_view::npos)
-                return failure("option " + option->name + " takes no value");
-            parsed.outcome = option->kind == Kind::Help ? ParsedArguments::Outcome::Help
-                                                        : ParsedArguments::Outcome::Version;
+        if (code == '?' || code == ':') {
+            // optopt: the option concerned, where getopt_long could name one.
+            const std::string_view arg = argv[previous];
+            if (optopt >= FirstLongCode) {
+                const LongOption& option = options[std::size_t(optopt - FirstLongCode)];
+                if (code == ':')
+                    return failure("option " + option.name + " needs a value (" +
+                                   valueName(option.kind) + ")");
+                return failure("option " + option.name + " takes no value");
+            }
+            if (optopt != 0)
+                return failure("unknown option " +
+                               quotedForMessage(std::string("-") + char(optopt)));
+            return failure(refusal(options, arg));
+        }
+        const LongOption& option = options[std::size_t(code - FirstLongCode)];
+        if (option.kind == Kind::Help || option.kind == Kind::Version) {
+            parsed.outcome = option.kind == Kind::Help ? ParsedArguments::Outcome::Help
+                                                       : ParsedArguments::Outcome::Version;
             return parsed;
         }
-        if (!seen.insert(option->name).second)
-            return failure("option " + option->name + " given twice");
-        if (!takesValue(option->kind)) {
-            if (equals != std::string_view::npos)
-                return failure("option " + option->name + " takes no value");
+        if (!seen.insert(option.name).second)
+            return failure("option " + option.name + " given twice");
+        std::string error;
+        const std::string_view value = optarg ? optarg : "";
+        if (option.kind == Kind::State) {
             o.state = true;
-            continue;
-        }
-        std::string_view value;
-        if (equals != std::string_view::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 == args.size()) {
-            return failure("option " + option->name + " needs a value (" +
-                           (option->kind == Kind::Size  ? "WxH"
-                            : option->kind == Kind::Png ? "DIR"
-                                                        : "N") +
-                           ")");
-        } else {
-            value = args[++i];
-        }
-        if (option->kind == Kind::Size) {
+        } else if (option.kind == Kind::Size) {
             const auto size = parseSize(value, error);
             if (!size)
-                return failure("bad size " + quotedForMessage(value) + " for " + option->name +
+                return failure("bad size " + quotedForMessage(value) + " for " + option.name +
                                ": " + error);
-            o.clientTwips[option->form->name] = *size;
-        } else if (option->kind == Kind::Png) {
+            o.clientTwips[option.form->name] = *size;
+        } else if (option.kind == Kind::Png) {
             if (value.empty())
                 return failure("option --png needs a directory");
             o.pngDir = std::string(value);
@@ -281,6 +306,10 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
             o.failAt = *count;
         }
     }
+    // After "--", every argument is a click.
+    for (int i = optind; i < argc; ++i)
+        if (!click(argv[i]))
+            return unknownClick(argv[i]);
     return parsed;
 }
 

@@ -83,6 +83,7 @@ TEST(TraceOptions, HelpAndVersionWinOverWhatFollows) {
     } cases[] = {
         {"--help", ParsedArguments::Outcome::Help},
         {"-h", ParsedArguments::Outcome::Help},
+        {"-hx", ParsedArguments::Outcome::Help}, // short options group, as getopt reads them
         {"--version", ParsedArguments::Outcome::Version},
     };
     for (const auto& c : cases)
@@ -219,7 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--png=", "Form1.Command1"}, "--png needs a directory"},
         BadCase{{"--form1="}, "bad size '' for --form1"},
         BadCase{{"--fail-at="}, "expected a positive whole number"},
-        BadCase{{"-H"}, "unknown option '-H'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
+        BadCase{{"-H"}, "unknown option '-H'"}, BadCase{{"-xh"}, "unknown option '-x'"},
+        BadCase{{"-"}, "unknown click '-'"}, BadCase{{"--form1"}, "--form1 needs a value (WxH)"},
         BadCase{{"--png"}, "--png needs a value (DIR)"},
         BadCase{{"--png", ""}, "--png needs a directory"},
         BadCase{{"--fail-at"}, "--fail-at needs a value (N)"},
