@@ -2,6 +2,7 @@
 
 #include "desktop/DisplayName.h"
 #include "desktop/LostDisplay.h"
+#include "desktop/x11/PolyFillWriter.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -217,7 +218,7 @@ void X11Presenter::send(const std::uint8_t* bytes, std::size_t size, int request
     unreported_ += std::uint64_t(requests);
 }
 
-bool X11Presenter::direct(QSize imageSize) {
+bool X11Presenter::openDirect(QSize imageSize) {
     if (!opened_)
         open(imageSize);
     return connection_ != nullptr;
@@ -314,9 +315,7 @@ void X11Presenter::fill(std::span<const QRect> rects, QRect bounds, std::uint32_
     send(fillRequests_.data() + from, fillRequests_.size() - from, count);
 }
 
-// The fill's requests after room for a ChangeGC of the foreground. Rectangles
-// beyond one request's length (the server's limit, and the 16-bit length field
-// these requests are written with) go in more requests.
+// The fill's requests after room for a ChangeGC of the foreground.
 void X11Presenter::assembleFill(std::span<const QRect> rects, QRect bounds) {
     filled_.assign(rects.begin(), rects.end());
     fillBounds_ = bounds;
@@ -328,48 +327,11 @@ void X11Presenter::assembleFill(std::span<const QRect> rects, QRect bounds) {
     change.header.gc = gc_;
     change.header.value_mask = XCB_GC_FOREGROUND;
     std::memcpy(fillRequests_.data(), &change, sizeof change);
-    const std::size_t maxBytes = std::min<std::size_t>(maxRequestBytes_, std::size_t{0xFFFF} * 4);
-    const std::size_t perRequest =
-        (maxBytes - sizeof(xcb_poly_fill_rectangle_request_t)) / sizeof(xcb_rectangle_t);
-    const auto append = [this](const void* bytes, std::size_t size) {
-        const std::size_t at = fillRequests_.size();
-        fillRequests_.resize(at + size);
-        std::memcpy(&fillRequests_[at], bytes, size);
-    };
-    std::size_t header = 0; // where the open request begins in fillRequests_
-    std::size_t inRequest = 0;
-    bool open = false;
-    const auto close = [&] {
-        if (open) {
-            const auto length = std::uint16_t((fillRequests_.size() - header) / 4);
-            std::memcpy(
-                &fillRequests_[header + offsetof(xcb_poly_fill_rectangle_request_t, length)],
-                &length, sizeof length);
-        }
-        open = false;
-    };
-    for (const QRect& r : rects) {
-        const QRect within = r.intersected(bounds);
-        if (within.isEmpty())
-            continue;
-        if (!open || inRequest == perRequest) {
-            close();
-            xcb_poly_fill_rectangle_request_t request{};
-            request.major_opcode = XCB_POLY_FILL_RECTANGLE;
-            request.drawable = window_;
-            request.gc = gc_;
-            header = fillRequests_.size();
-            append(&request, sizeof request);
-            ++fillRequestCount_;
-            open = true;
-            inRequest = 0;
-        }
-        const xcb_rectangle_t rect{std::int16_t(within.left()), std::int16_t(within.top()),
-                                   std::uint16_t(within.width()), std::uint16_t(within.height())};
-        append(&rect, sizeof rect);
-        ++inRequest;
-    }
-    close();
+    PolyFillWriter writer(window_, gc_, maxRequestBytes_);
+    writer.open(fillRequests_);
+    for (const QRect& r : rects)
+        writer.add(r.intersected(bounds));
+    fillRequestCount_ = writer.close();
 }
 
 void X11Presenter::put(const QImage& image, const QRect& rect) {
@@ -462,7 +424,7 @@ void X11Presenter::presentFill(const QImage& image, const QRegion& deviceRegion,
 // (every put refreshes what it sends from the image).
 void X11Presenter::presentParts(const QImage& image, const QRect& rect,
                                 std::span<const QRect> parts, QRgb colour) {
-    if (direct(image.size()))
+    if (openDirect(image.size()))
         presentRects(image, parts, colour);
     else
         presentRects(image, {&rect, 1}, std::nullopt);
@@ -470,7 +432,7 @@ void X11Presenter::presentParts(const QImage& image, const QRect& rect,
 
 void X11Presenter::presentRects(const QImage& image, std::span<const QRect> rects,
                                 std::optional<QRgb> colour) {
-    if (direct(image.size())) {
+    if (openDirect(image.size())) {
         if (toolkitPainted_) {
             waitForToolkit();
             toolkitPainted_ = false;

@@ -52,12 +52,12 @@ public:
                       std::optional<QRgb> colour) override;
     void presentParts(const QImage& image, const QRect& rect, std::span<const QRect> parts,
                       QRgb colour) override;
-    void prepare(QSize imageSize) override { direct(imageSize); }
+    void prepare(QSize imageSize) override { openDirect(imageSize); }
     void toolkitPainted() override { toolkitPainted_ = true; }
     void confirm() override;
 
     // Whether figures go straight to the window (opens the connection if need be).
-    bool direct(QSize imageSize);
+    bool openDirect(QSize imageSize);
     bool sharesMemory() const { return shared_ != nullptr; }
     int unconfirmed() const { return policy_.unconfirmed(); }
     std::uint64_t errorsDiscarded() const { return errorsDiscarded_; }

@@ -157,7 +157,7 @@ TEST_P(Visuals, TheServerHoldsTheExactColoursOfEachFigure) {
     ASSERT_NE(w.d, nullptr);
     X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
     QImage image(Width, Height, QImage::Format_RGB32);
-    ASSERT_TRUE(presenter.direct(image.size())) << c.name << " is not served";
+    ASSERT_TRUE(presenter.openDirect(image.size())) << c.name << " is not served";
     EXPECT_EQ(presenter.sharesMemory(), c.sharedMemory);
 
     // The program's colours in stripes, then two figures over them, each sent alone.
@@ -255,7 +255,7 @@ TEST_P(Visuals, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
     Twins twins(server.display());
     ASSERT_NE(twins.filled.d, nullptr);
     Surface s = makeSurface();
-    ASSERT_TRUE(twins.fillPresenter.direct(s.pixels().size())) << c.name << " is not served";
+    ASSERT_TRUE(twins.fillPresenter.openDirect(s.pixels().size())) << c.name << " is not served";
     EXPECT_EQ(twins.fillPresenter.sharesMemory(), c.sharedMemory);
     twins.sendAll(s);
     int solid = 0;

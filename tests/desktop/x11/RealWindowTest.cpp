@@ -220,7 +220,7 @@ TEST_F(RealWindow, FiguresGoToTheToolkitsDisplayNotToDisplay) {
     QImage image(form1->size(), QImage::Format_RGB32);
     const QRect figure(20, 30, 40, 10);
     image.fill(QColor(0, 0, 0x80));
-    const bool direct = presenter->direct(image.size());
+    const bool direct = presenter->openDirect(image.size());
     if (direct) {
         presenter->present(image, QRegion(figure));
         presenter->confirm();
