@@ -61,6 +61,8 @@ public:
     // A left click at a point of the output (output pixels).
     virtual void click(QPoint at) = 0;
     virtual std::string noPointer() const { return ""; }
+    // Why clicks made while a routine runs are not checked; empty if they are.
+    virtual std::string noClicksDuringARoutine() const { return ""; }
     // Presses the keys in order and releases them in reverse (X keysym names).
     virtual void press(const std::vector<std::string>& keys) = 0;
 

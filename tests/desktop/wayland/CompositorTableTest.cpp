@@ -147,8 +147,10 @@ protected:
                       {"Form2", buttonOf("Form2", "Command1").tabIndex}};
             active_ = "Form1";
             if (!seen()) {
+                // Nothing tells when the windows are up and focused: time
+                // enough, on a loaded machine too.
                 program_->waitUntilQuiet(10s);
-                std::this_thread::sleep_for(1s);
+                std::this_thread::sleep_for(3s);
                 return program_->running();
             }
             if (findBoth())
@@ -250,6 +252,14 @@ protected:
 
     std::string stderrText() const { return program_ ? program_->stderrText() : ""; }
 
+    // Whether the program keeps a processor busy (the ball's counting waits),
+    // over a stretch long enough for a loaded machine to give it some time.
+    bool busy() {
+        const long before = program_->cpuTicks();
+        std::this_thread::sleep_for(200ms);
+        return program_->cpuTicks() > before;
+    }
+
     std::unique_ptr<Compositor> compositor_;
     std::optional<ProgramProcess> program_;
     std::map<std::string, QPoint> corner_;
@@ -302,6 +312,10 @@ TEST_P(Compositors, ClicksDuringARoutineRunAfterwardsInOrder) {
                pointer() ? compositor_->noScreen() : compositor_->noPointer());
         return;
     }
+    if (!compositor_->noClicksDuringARoutine().empty()) {
+        cannot("clicks during a routine", compositor_->noClicksDuringARoutine());
+        return;
+    }
     press("Form1", "Command4", false); // the ball: about a second
     std::this_thread::sleep_for(100ms);
     for (const Named& n :
@@ -323,7 +337,8 @@ TEST_P(Compositors, KeysDuringARoutineRunAfterwardsInOrder) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command4", true);
-    std::this_thread::sleep_for(100ms);
+    // The ball rolls: the keys reached the program.
+    EXPECT_TRUE(busy()) << "no ball rolled";
     for (const char* b : {"Command1", "Command3", "Command2"})
         press("Form1", b, true);
     if (!seen()) {
@@ -343,7 +358,8 @@ TEST_P(Compositors, KilledDuringTheBallTheProgramEndsWithStatus3AndOneLine) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command4", !pointer());
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(busy()) << "no ball rolled";
     ASSERT_GT(compositor_->pid(), 0);
     kill(compositor_->pid(), SIGKILL);
     const auto end = program_->waitForExit(20s);
@@ -416,9 +432,7 @@ TEST_P(Compositors, MovedDuringTheBallToAnOutputOfScale2ItShowsBackgroundThenDra
     std::this_thread::sleep_for(300ms);
     // Its counting waits keep a processor busy; over a stretch long enough
     // for a loaded machine to give it some time.
-    const long before = program_->cpuTicks();
-    std::this_thread::sleep_for(200ms);
-    EXPECT_GT(program_->cpuTicks(), before) << "no ball rolled";
+    EXPECT_TRUE(busy()) << "no ball rolled";
     ASSERT_EQ(moveToSecond(), "");
     program_->waitUntilQuiet(20s);
     EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {}, 2)), "") << "after the balls";
@@ -432,7 +446,9 @@ std::string nameOf(const ::testing::TestParamInfo<Kind>& info) {
     return Compositor::nameOf(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEach, Compositors, ::testing::Values(Kind::Weston, Kind::Sway), nameOf);
+INSTANTIATE_TEST_SUITE_P(OnEach, Compositors,
+                         ::testing::Values(Kind::Weston, Kind::Sway, Kind::Mutter, Kind::Kwin),
+                         nameOf);
 
 } // namespace
 } // namespace lc::test

@@ -24,6 +24,11 @@ public:
     bool activate(const std::string& title, QPoint clientCorner) override;
     void click(QPoint at) override;
     void press(const std::vector<std::string>& keys) override;
+    std::string noClicksDuringARoutine() const override {
+        return "clicks sent through kwin's fake input while the ball rolls are lost in some "
+               "runs (2 of 8 with the pointer kept over the windows, most when it leaves them "
+               "between clicks); not explained yet";
+    }
     std::string noSecondOutput() const override {
         return "kwin's virtual outputs take one scale for all, and no tool of Debian's "
                "sets one output's scale without a Plasma session";

@@ -72,8 +72,12 @@ bool MutterCompositor::startRemoteDesktop() {
         QDBus::Block, 10000);
     if (started.type() != QDBusMessage::ReplyMessage)
         return false;
-    // The session's first key is lost: a Shift goes first.
+    // The session's first key is lost, and what follows too until its
+    // keyboard is set up: a Shift goes first, and some time.
     press({"Shift_L"});
+    std::this_thread::sleep_for(500ms);
+    press({"Shift_L"});
+    std::this_thread::sleep_for(200ms);
     return true;
 }
 
@@ -91,11 +95,15 @@ void MutterCompositor::press(const std::vector<std::string>& keys) {
         m << code << pressed;
         bus.call(m, QDBus::Block, 10000);
     };
-    for (const std::string& k : keys)
+    // Paced as a typist's keys: mutter loses some sent back to back.
+    for (const std::string& k : keys) {
         send(keyCode(k), true);
-    for (auto k = keys.rbegin(); k != keys.rend(); ++k)
+        std::this_thread::sleep_for(30ms);
+    }
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
         send(keyCode(*k), false);
-    std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(30ms);
+    }
 }
 
 } // namespace lc::test
