@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/desktop/wayland/Compositor.h"
-#include "tests/desktop/wayland/SessionBus.h"
+#include "tests/desktop/wayland/CompositorSession.h"
 
 #include <optional>
 
@@ -37,7 +37,7 @@ public:
 private:
     bool runScript(const std::string& script);
 
-    std::optional<SessionBus> session_;
+    std::optional<CompositorSession> session_;
     pid_t pid_ = -1;
     int scripts_ = 0;
 };

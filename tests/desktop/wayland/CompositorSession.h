@@ -14,13 +14,13 @@ namespace lc::test {
 // A compositor run as a desktop session runs it, inside dbus-run-session, so
 // that it has a session bus of its own; the bus's address and the
 // compositor's own process id are written where the test reads them.
-class SessionBus {
+class CompositorSession {
 public:
-    SessionBus(const std::string& folder, const std::vector<std::string>& command,
-               const std::map<std::string, std::optional<std::string>>& env);
-    ~SessionBus();
-    SessionBus(const SessionBus&) = delete;
-    SessionBus& operator=(const SessionBus&) = delete;
+    CompositorSession(const std::string& folder, const std::vector<std::string>& command,
+                      const std::map<std::string, std::optional<std::string>>& env);
+    ~CompositorSession();
+    CompositorSession(const CompositorSession&) = delete;
+    CompositorSession& operator=(const CompositorSession&) = delete;
 
     // Once the compositor runs; -1 until then.
     pid_t compositorPid();

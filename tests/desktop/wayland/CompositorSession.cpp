@@ -1,4 +1,4 @@
-#include "SessionBus.h"
+#include "CompositorSession.h"
 
 #include <QDBusConnection>
 
@@ -20,8 +20,9 @@ std::string firstLine(const std::string& path) {
 }
 } // namespace
 
-SessionBus::SessionBus(const std::string& folder, const std::vector<std::string>& command,
-                       const std::map<std::string, std::optional<std::string>>& env)
+CompositorSession::CompositorSession(const std::string& folder,
+                                     const std::vector<std::string>& command,
+                                     const std::map<std::string, std::optional<std::string>>& env)
     : folder_(folder) {
     // The shell writes what the test needs, then becomes the compositor.
     std::string script = "echo \"$DBUS_SESSION_BUS_ADDRESS\" > '" + folder + "/bus'; echo $$ > '" +
@@ -32,7 +33,7 @@ SessionBus::SessionBus(const std::string& folder, const std::vector<std::string>
                      std::vector<std::string>{"--", "/bin/sh", "-c", script}, env);
 }
 
-SessionBus::~SessionBus() {
+CompositorSession::~CompositorSession() {
     // While the session runs, its child is ours to end (alive, or not yet reaped).
     const pid_t pid = session_->running() ? compositorPid() : -1;
     if (pid > 0) {
@@ -44,7 +45,7 @@ SessionBus::~SessionBus() {
     QDBusConnection::disconnectFromBus(QString::fromStdString(folder_));
 }
 
-pid_t SessionBus::compositorPid() {
+pid_t CompositorSession::compositorPid() {
     if (pid_ <= 0) {
         const std::string text = firstLine(folder_ + "/pid");
         if (!text.empty())
@@ -53,7 +54,7 @@ pid_t SessionBus::compositorPid() {
     return pid_;
 }
 
-QDBusConnection SessionBus::bus() {
+QDBusConnection CompositorSession::bus() {
     if (address_.empty())
         address_ = firstLine(folder_ + "/bus");
     return QDBusConnection::connectToBus(QString::fromStdString(address_),
