@@ -129,8 +129,11 @@ bool SwayCompositor::placeApart() {
            swaymsg({"[title=\"^Form2$\"] move position 700 60"}) == 0;
 }
 
+// Keys sent the moment the focus moves are lost now and then: a pause first.
 bool SwayCompositor::activate(const std::string& title, QPoint) {
-    return swaymsg({"[title=\"^" + title + "$\"] focus"}) == 0;
+    const bool focused = swaymsg({"[title=\"^" + title + "$\"] focus"}) == 0;
+    std::this_thread::sleep_for(200ms);
+    return focused;
 }
 
 void SwayCompositor::press(const std::vector<std::string>& keys) {
