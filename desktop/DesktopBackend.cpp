@@ -34,9 +34,17 @@ std::unique_ptr<WindowPeer> DesktopBackend::createWindow(Form& form, Runtime& ru
         TwipMapping::forLogicalDpi(screen->logicalDotsPerInchX(), screen->devicePixelRatio());
     const TwipMapping mapping =
         screenMapping.boundedFor(screenMapping.logicalSize(d.clientWidth, d.clientHeight));
-    return std::make_unique<FormWindow>(
+    auto window = std::make_unique<FormWindow>(
         d, mapping, windowColor_,
         [&runtime, &form](const ButtonDescription& b) { runtime.click(form, b); });
+    window->onPictureLost([this, name = std::string(d.name)] {
+        reportError(RuntimeError(
+            ErrorKind::CallFailed,
+            translated("Messages", "the picture of %1 could not be made: no memory for it")
+                .arg(QString::fromStdString(name))
+                .toStdString()));
+    });
+    return window;
 }
 
 namespace {
@@ -66,6 +74,11 @@ QString describe(const RuntimeError& error) {
 } // namespace
 
 void DesktopBackend::reportError(const RuntimeError& error) {
+    // One error ends the program: a lost picture found by the event loop after
+    // the failed call that found it first is not a second.
+    if (reported_)
+        return;
+    reported_ = true;
     const QString what = describe(error);
     printLine(translated("Messages", "linecircle: run-time error: %1").arg(what));
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("linecircle"),

@@ -18,6 +18,7 @@ public:
 
 private:
     Color windowColor_;
+    bool reported_ = false;
 };
 
 } // namespace lc

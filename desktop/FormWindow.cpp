@@ -206,6 +206,23 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     if (presenter_)
         presenter_->toolkitPainted();
     QPainter p(this);
+    // The toolkit's picture of the window could not be made (its memory was
+    // refused, under ulimit -v say): a run-time error, reported once from the
+    // event loop, rather than a painter's warnings at every figure.
+    if (!p.isActive()) {
+        if (!pictureLost_) {
+            pictureLost_ = true;
+            setUpdatesEnabled(false);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (onPictureLost_)
+                        onPictureLost_();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     const double dpr = mapping_.devicePixelRatio();
     const QImage& image = surface_->image();
     for (const QRect& r : event->region())

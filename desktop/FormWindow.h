@@ -49,6 +49,10 @@ public:
     Surface& surface() override;
     void flush(const Figure& figure) override;
     void confirm() override;
+    bool pictureLost() const override { return pictureLost_; }
+    // Called once, from the event loop, when the window system could not make
+    // the window's picture; the window paints no more.
+    void onPictureLost(std::function<void()> lost) { onPictureLost_ = std::move(lost); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -79,6 +83,8 @@ private:
     Uncovered visible_;
     bool buttonFaceChosen_ = false;       // the buttons' font face is chosen (at the first expose)
     QMetaObject::Connection screenWatch_; // the window's screen changing its scale
+    bool pictureLost_ = false;            // the toolkit had no picture to paint into
+    std::function<void()> onPictureLost_;
 };
 
 } // namespace lc

@@ -44,6 +44,14 @@ QString reasonOfFatal(const QString& fatal) {
     return held.empty() ? fatal : held.front().text;
 }
 
+// What the toolkit says when a window's picture cannot be made and every paint
+// into it fails: the window reports that once as a run-time error of its own.
+bool paintingFailed(const QString& text) {
+    return text.startsWith(QLatin1String("QPainter::")) ||
+           text.startsWith(QLatin1String("QWidget::paintEngine: Should no longer be called")) ||
+           text.startsWith(QLatin1String("failed to mmap segment from X server"));
+}
+
 // The toolkit ends the process with status 1 when its X or Wayland connection
 // breaks (from its event thread, for Wayland); it warns first, which is where
 // the loss is turned into ours. A failed platform start is fatal to the
@@ -69,6 +77,8 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
             {type, context.file, context.function, context.category, context.line, text});
         return;
     }
+    if (paintingFailed(text))
+        return;
     if (broke)
         endOnLostDisplay(DisplayKind::X11, x11DisplayName());
     if (compositorGone)

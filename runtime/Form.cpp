@@ -59,14 +59,14 @@ Status Form::Line(std::int32_t flags, float x1, float y1, float x2, float y2, Co
     if (!peer_ || admitCall(LineCall{flags, x1, y1, x2, y2, color}) != Status::Ok)
         return Status::Failed;
     peer_->flush(peer_->surface().Line(flags, x1, y1, x2, y2, color));
-    return Status::Ok;
+    return peer_->pictureLost() ? Status::Failed : Status::Ok;
 }
 
 Status Form::Circle(std::int32_t flags, float x, float y, float radius, Color color) {
     if (!peer_ || admitCall(CircleCall{flags, x, y, radius, color}) != Status::Ok)
         return Status::Failed;
     peer_->flush(peer_->surface().Circle(flags, x, y, radius, color));
-    return Status::Ok;
+    return peer_->pictureLost() ? Status::Failed : Status::Ok;
 }
 
 } // namespace lc

@@ -25,6 +25,9 @@ public:
     // Returns once everything flushed is drawn: a handler's end, before the
     // next event is handled.
     virtual void confirm() {}
+    // The window system could not make the window's picture (no memory for
+    // it): the call that drew fails, as a window call that cannot be done does.
+    virtual bool pictureLost() const { return false; }
 };
 
 } // namespace lc

@@ -19,9 +19,11 @@ public:
 
     // X coordinates are 16-bit signed: no window shows more than 32767 pixels a side.
     static constexpr int MaxDeviceSide = 32767;
-    // The toolkit's own picture of a window: 2^28 pixels, 1 GiB at 32 bits a
-    // pixel (its painting fails on pictures past 2 GiB).
-    static constexpr double MaxWindowPixels = 268435456.0;
+    // The toolkit's own picture of a window: 2^27 pixels, 512 MiB at 32 bits
+    // a pixel, so that both windows' pictures fit in a few GiB of address
+    // space, shared memory mapped twice included (its painting fails on
+    // pictures past 2 GiB).
+    static constexpr double MaxWindowPixels = 134217728.0;
     // A window's image as drawn here: 2^24 pixels, 64 MiB, well past what any
     // screen's density asks of windows this size.
     static constexpr double MaxImagePixels = 16777216.0;

@@ -73,6 +73,10 @@
         <translation> (адресное пространство ограничено %1 КиБ: ulimit -v)</translation>
     </message>
     <message>
+        <source>the picture of %1 could not be made: no memory for it</source>
+        <translation>не удалось создать изображение %1: для него нет памяти</translation>
+    </message>
+    <message>
         <source>linecircle: the platform %1 could not start</source>
         <translation>linecircle: не удалось запустить платформу %1</translation>
     </message>

@@ -3,6 +3,7 @@
 // in odd environments. One row a case: each ends with its documented status,
 // in time, with exactly one line on stderr that holds no control byte, and
 // leaves no file behind.
+#include "tests/desktop/support/Desktop.h"
 #include "tests/desktop/support/FakeXServers.h"
 #include "tests/desktop/support/XvfbServer.h"
 
@@ -80,6 +81,7 @@ struct Row {
     bool anotherUser = false; // run as nobody, the runtime folder root's (the test must be root)
     Stderr err = Stderr::File;
     std::vector<Kept> kept;
+    bool messageBox = false; // a run-time error's box shows, and is dismissed
     int status = 0;
     std::string says; // what the one line holds; empty with Stderr::File: no line at all
     std::chrono::milliseconds within = std::chrono::seconds(5); // from start to end
@@ -125,6 +127,20 @@ std::vector<Row> rows() {
          .says = "linecircle: cannot start a thread: Resource temporarily unavailable (the "
                  "address space is limited to 100000 KiB: ulimit -v)",
          .within = 2s},
+        {.name = "ProgramAtAScalePastItsPictureBound",
+         .env = {{"QT_SCALE_FACTOR", "50"}},
+         .limits = {{RLIMIT_AS, 2500000 * KiB}},
+         .status = 2,
+         .says = "makes a window 16650 x 12900 pixels, more than can be shown (32767 a side, "
+                 "134217728 in all)"},
+        {.name = "ProgramWithoutMemoryForItsPicture",
+         .env = {{"QT_SCALE_FACTOR", "39"}},
+         .limits = {{RLIMIT_AS, 1000000 * KiB}},
+         .messageBox = true,
+         .status = 1,
+         .says = "linecircle: run-time error: Call failed: the picture of Form1 could not be "
+                 "made: no memory for it",
+         .within = 30s},
         {.name = "TraceBadArgumentWithStderrFull",
          .program = Program::Trace,
          .args = {"--no-such-option"},
@@ -452,9 +468,19 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
     std::function<void(pid_t)> meanwhile;
     if (row.display == Display::Lost)
         meanwhile = [&own](pid_t) {
-            // Long enough for the windows to be up, on a loaded machine too.
-            std::this_thread::sleep_for(3s);
+            {
+                // Closed before the server goes: Xlib ends a process whose
+                // connection breaks.
+                Desktop there(own->display());
+                EXPECT_TRUE(there.waitForWindow("Form1", 10s)) << "no window came up";
+            }
             own->stop();
+        };
+    if (row.messageBox)
+        meanwhile = [&display](pid_t) {
+            Desktop there(display);
+            EXPECT_TRUE(there.waitForWindow("linecircle", 20s)) << "no message box came up";
+            there.press({"Return"});
         };
 
     End end;
@@ -474,7 +500,7 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
         err = readFile(errPath);
     }
 
-    const auto bound = row.within + (row.display == Display::Lost ? 3s : 0s);
+    const auto bound = row.within + (row.display == Display::Lost ? 10s : 0s);
     EXPECT_TRUE(end.exited) << "ended by signal " << end.signal << " (or killed as hung)";
     EXPECT_EQ(end.status, row.status) << "stderr: " << err;
     EXPECT_LE(end.took, bound) << "took " << end.took.count() << " ms";
