@@ -44,12 +44,16 @@ QString reasonOfFatal(const QString& fatal) {
     return held.empty() ? fatal : held.front().text;
 }
 
-// What the toolkit says when a window's picture cannot be made and every paint
-// into it fails: the window reports that once as a run-time error of its own.
+// What the toolkit says when a window's picture cannot be made in shared
+// memory (it then makes it in its own, or a server that went away is ours to
+// report) or at all (every paint into it fails, which the window reports
+// once as a run-time error of its own).
 bool paintingFailed(const QString& text) {
     return text.startsWith(QLatin1String("QPainter::")) ||
            text.startsWith(QLatin1String("QWidget::paintEngine: Should no longer be called")) ||
-           text.startsWith(QLatin1String("failed to mmap segment from X server"));
+           text.startsWith(QLatin1String("failed to mmap segment from X server")) ||
+           text.startsWith(QLatin1String("xcb_shm_")) ||
+           text.startsWith(QLatin1String("QXcbBackingStore: shm"));
 }
 
 // The toolkit ends the process with status 1 when its X or Wayland connection
