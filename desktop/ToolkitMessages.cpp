@@ -53,7 +53,8 @@ bool paintingFailed(const QString& text) {
            text.startsWith(QLatin1String("QWidget::paintEngine: Should no longer be called")) ||
            text.startsWith(QLatin1String("failed to mmap segment from X server")) ||
            text.startsWith(QLatin1String("xcb_shm_")) ||
-           text.startsWith(QLatin1String("QXcbBackingStore: shm"));
+           text.startsWith(QLatin1String("QXcbBackingStore: shm")) ||
+           text.startsWith(QLatin1String("QImage: out of memory"));
 }
 
 // The toolkit ends the process with status 1 when its X or Wayland connection
