@@ -2,6 +2,7 @@
 
 #include "desktop/FormButton.h"
 #include "desktop/PlatformNotice.h"
+#include "desktop/ProgramState.h"
 #include "desktop/Translations.h"
 #include "desktop/Uncovered.h"
 #include "desktop/WindowSystem.h"
@@ -210,7 +211,7 @@ void FormWindow::paintEvent(QPaintEvent* event) {
     // refused, under ulimit -v say): a run-time error, reported once from the
     // event loop, rather than a painter's warnings at every figure.
     if (!p.isActive()) {
-        if (!pictureLost_) {
+        if (!pictureLost_ && programState().pictureMemoryRefused) {
             pictureLost_ = true;
             setUpdatesEnabled(false);
             QMetaObject::invokeMethod(

@@ -20,8 +20,9 @@ struct HeldMessage {
 // What the start-up pieces share for the program's whole life: set once by
 // runProgram, read by the message watch, which the toolkit may call anywhere.
 struct ProgramState {
-    std::string platform;          // the platform the toolkit loads
-    bool platformStarting = false; // messages are held, a fatal one is ours
+    std::string platform;              // the platform the toolkit loads
+    bool platformStarting = false;     // messages are held, a fatal one is ours
+    bool pictureMemoryRefused = false; // the toolkit said it had no memory for a picture
     std::vector<HeldMessage> held;
 };
 

@@ -82,6 +82,10 @@ void watch(QtMsgType type, const QMessageLogContext& context, const QString& tex
             {type, context.file, context.function, context.category, context.line, text});
         return;
     }
+    if (text.startsWith(QLatin1String("failed to mmap segment from X server")) ||
+        text.startsWith(QLatin1String("QImage: out of memory")) ||
+        text.startsWith(QLatin1String("QXcbBackingStore: shm")))
+        state.pictureMemoryRefused = true;
     if (paintingFailed(text))
         return;
     if (broke)
