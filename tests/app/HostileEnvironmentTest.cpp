@@ -282,6 +282,13 @@ int forbiddenSocket(const fs::path& path) {
     return fd;
 }
 
+[[maybe_unused]] bool limitsOpenFiles(const Row& row) {
+    for (const auto& [resource, value] : row.limits)
+        if (resource == RLIMIT_NOFILE)
+            return true;
+    return false;
+}
+
 [[maybe_unused]] bool limitsAddressSpace(const Row& row) {
     for (const auto& [resource, value] : row.limits)
         if (resource == RLIMIT_AS)
@@ -424,6 +431,9 @@ TEST_P(HostileEnvironment, EndsWithItsStatusAndOneLine) {
 #ifdef LC_PROGRAMS_SANITIZED
     if (limitsAddressSpace(row))
         GTEST_SKIP() << "AddressSanitizer cannot run under a limit on the address space";
+    if (limitsOpenFiles(row))
+        GTEST_SKIP() << "with 4 open files the sanitizers' run time fails its own type checks "
+                        "at the first virtual call of either program";
 #endif
     for (const Kept& k : row.kept) {
         fs::create_directories((root_ / "run" / k.path).parent_path());
