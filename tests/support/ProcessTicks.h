@@ -31,4 +31,13 @@ inline long cpuTicks(pid_t pid) {
     return utime + stime;
 }
 
+// The process's scheduling state as /proc shows it ('R' running or waiting for a
+// processor, 'S' asleep, ...); 0 when the process is gone.
+inline char processState(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
 } // namespace lc::test

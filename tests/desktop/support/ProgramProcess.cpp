@@ -1,7 +1,9 @@
 #include "ProgramProcess.h"
 
+#include "tests/desktop/support/XvfbServer.h"
 #include "tests/support/ProcessTicks.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -107,17 +109,34 @@ long ProgramProcess::cpuTicks() const {
 }
 
 bool ProgramProcess::waitUntilQuiet(std::chrono::milliseconds bound) {
-    // Quiet: no tick used over this long a stretch (ticks come every 10 ms).
+    // Quiet: no tick used over this long a stretch (ticks come every 10 ms), by
+    // the program or by the test's own X server, and neither waiting for a
+    // processor meanwhile. On a loaded machine a program can sit for longer than
+    // the stretch waiting for a starved server, or be starved itself: neither is
+    // done.
     constexpr auto Stretch = std::chrono::milliseconds(150);
+    std::vector<pid_t> watched{pid_};
+    if (const XvfbServer* server = PrivateServer(); server && server->running())
+        watched.push_back(server->pid());
+    const auto ticks = [&] {
+        long sum = 0;
+        for (const pid_t p : watched)
+            sum += std::max(0L, test::cpuTicks(p));
+        return sum;
+    };
+    const auto waitingForAProcessor = [&] {
+        return std::any_of(watched.begin(), watched.end(),
+                           [](pid_t p) { return test::processState(p) == 'R'; });
+    };
     const auto deadline = std::chrono::steady_clock::now() + bound;
-    long last = cpuTicks();
+    long last = ticks();
     auto since = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < deadline) {
         if (!running())
             return true;
         std::this_thread::sleep_for(Poll);
-        const long now = cpuTicks();
-        if (now != last) {
+        const long now = ticks();
+        if (now != last || waitingForAProcessor()) {
             last = now;
             since = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - since >= Stretch) {
