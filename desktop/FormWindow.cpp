@@ -83,7 +83,8 @@ FormWindow::FormWindow(const FormDescription& d, const TwipMapping& mapping, Col
 }
 
 FormWindow::~FormWindow() {
-    WindowSystem::forgetWindow(windowHandle());
+    // By this object: asking a closed window its id would make it a new one.
+    WindowSystem::forgetWindow(this);
 }
 
 void FormWindow::show() {

@@ -120,8 +120,8 @@ void watchDestroyed(QWindow* window, QObject* context, std::function<void()> gon
     X11WindowWatch::watch(std::uint32_t(window->winId()), context, std::move(gone));
 }
 
-void forgetWindow(QWindow* window) {
-    X11WindowWatch::forget(std::uint32_t(window->winId()));
+void forgetWindow(const QObject* context) {
+    X11WindowWatch::forget(context);
 }
 
 } // namespace lc::WindowSystem

@@ -45,7 +45,7 @@ void preferRepaint();
 // client destroys the window; until forgetWindow. Nothing where the window
 // system lets no other client do that.
 void watchDestroyed(QWindow* window, QObject* context, std::function<void()> gone);
-void forgetWindow(QWindow* window);
+void forgetWindow(const QObject* context);
 
 } // namespace WindowSystem
 

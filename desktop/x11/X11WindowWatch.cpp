@@ -22,8 +22,9 @@ void X11WindowWatch::watch(std::uint32_t window, QObject* context, std::function
     instance().watched_[window] = {context, std::move(gone)};
 }
 
-void X11WindowWatch::forget(std::uint32_t window) {
-    instance().watched_.erase(window);
+void X11WindowWatch::forget(const QObject* context) {
+    std::erase_if(instance().watched_,
+                  [context](const auto& entry) { return entry.second.first == context; });
 }
 
 bool X11WindowWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -36,8 +37,10 @@ bool X11WindowWatch::nativeEventFilter(const QByteArray& eventType, void* messag
     const auto it = watched_.find(window);
     if (it == watched_.end())
         return false;
-    // Not from inside the toolkit's event handling.
-    QTimer::singleShot(0, it->second.first, std::move(it->second.second));
+    // Not from inside the toolkit's event handling; and never for a context
+    // that has gone, whatever was forgotten.
+    if (QObject* context = it->second.first)
+        QTimer::singleShot(0, context, std::move(it->second.second));
     watched_.erase(it);
     return false;
 }
