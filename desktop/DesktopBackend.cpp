@@ -2,6 +2,7 @@
 
 #include "desktop/Accessibility.h"
 #include "desktop/FormWindow.h"
+#include "desktop/ProgramState.h"
 #include "desktop/Translations.h"
 #include "runtime/Form.h"
 #include "runtime/ProjectDescription.h"
@@ -81,6 +82,7 @@ void DesktopBackend::reportError(const RuntimeError& error) {
     reported_ = true;
     const QString what = describe(error);
     printLine(translated("Messages", "linecircle: run-time error: %1").arg(what));
+    programState().runtimeErrorReported = true;
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("linecircle"),
                           translated("Messages", "Run-time error:\n%1").arg(what));
     // Ends the event loop if it runs; during start-up the caller ends the program.

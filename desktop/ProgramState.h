@@ -23,6 +23,7 @@ struct ProgramState {
     std::string platform;              // the platform the toolkit loads
     bool platformStarting = false;     // messages are held, a fatal one is ours
     bool pictureMemoryRefused = false; // the toolkit said it had no memory for a picture
+    bool runtimeErrorReported = false; // its line is out: the program ends with status 1
     std::vector<HeldMessage> held;
 };
 

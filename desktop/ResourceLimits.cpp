@@ -2,6 +2,7 @@
 
 #include "core/OpenFileLimit.h"
 #include "desktop/ProgramExit.h"
+#include "desktop/ProgramState.h"
 #include "desktop/Translations.h"
 
 #include <sys/resource.h>
@@ -60,6 +61,11 @@ bool threadsCanStart() {
 }
 
 void endOnRefusedThread(const QString& toolkitText) {
+    // A message box that cannot start its thread under a memory limit does not
+    // make a reported run-time error a failed start: the error's line is out,
+    // and its status stands.
+    if (programState().runtimeErrorReported)
+        std::_Exit(ExitRuntimeError);
     // The toolkit's text ends with the system's reason in brackets; taken
     // only if it is plain text.
     const qsizetype open = toolkitText.lastIndexOf(QLatin1Char('('));
