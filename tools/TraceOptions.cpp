@@ -9,6 +9,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <getopt.h>
 #include <limits>
 #include <set>
@@ -120,6 +121,19 @@ std::optional<QSizeF> parseSize(std::string_view text, std::string& error) {
     return QSizeF(*width, *height);
 }
 
+std::optional<Color> parseColor(std::string_view text, std::string& error) {
+    const bool hex = text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+                         return std::isxdigit(static_cast<unsigned char>(c));
+                     });
+    if (!hex) {
+        error = "expected RRGGBB, six hexadecimal digits, such as EFEFEF";
+        return std::nullopt;
+    }
+    unsigned rgb = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rgb, 16);
+    return Color::fromRgb(int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
 std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error) {
     const bool digits = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
@@ -150,7 +164,7 @@ namespace {
 
 // One long option of the command line, as getopt_long is given it.
 struct LongOption {
-    enum class Kind { Help, Version, State, Size, Png, FailAt };
+    enum class Kind { Help, Version, State, Size, Png, FailAt, BackColor };
     std::string name; // with its leading "--"
     Kind kind;
     const FormDescription* form = nullptr; // for Size
@@ -166,7 +180,7 @@ std::vector<LongOption> longOptions(const ProjectDescription& project) {
     using Kind = LongOption::Kind;
     std::vector<LongOption> options = {
         {"--help", Kind::Help}, {"--version", Kind::Version}, {"--state", Kind::State},
-        {"--png", Kind::Png},   {"--fail-at", Kind::FailAt},
+        {"--png", Kind::Png},   {"--fail-at", Kind::FailAt},  {"--back-color", Kind::BackColor},
     };
     for (const FormDescription& form : project.forms)
         options.push_back({sizeOption(form), Kind::Size, &form});
@@ -175,7 +189,7 @@ std::vector<LongOption> longOptions(const ProjectDescription& project) {
 
 bool takesValue(LongOption::Kind kind) {
     using Kind = LongOption::Kind;
-    return kind == Kind::Size || kind == Kind::Png || kind == Kind::FailAt;
+    return kind != Kind::Help && kind != Kind::Version && kind != Kind::State;
 }
 
 // getopt_long's table for options, ending in its zero row. Each option has a
@@ -208,7 +222,10 @@ std::string refusal(const std::vector<LongOption>& options, std::string_view arg
 
 const char* valueName(LongOption::Kind kind) {
     using Kind = LongOption::Kind;
-    return kind == Kind::Size ? "WxH" : kind == Kind::Png ? "DIR" : "N";
+    return kind == Kind::Size        ? "WxH"
+           : kind == Kind::Png       ? "DIR"
+           : kind == Kind::BackColor ? "RRGGBB"
+                                     : "N";
 }
 
 } // namespace
@@ -298,6 +315,12 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
             if (value.empty())
                 return failure("option --png needs a directory");
             o.pngDir = std::string(value);
+        } else if (option.kind == Kind::BackColor) {
+            const auto color = parseColor(value, error);
+            if (!color)
+                return failure("bad colour " + quotedForMessage(value) +
+                               " for --back-color: " + error);
+            o.backColor = *color;
         } else {
             const auto count = parseCount(value, error);
             if (!count)
@@ -317,7 +340,7 @@ std::string usageLine(const ProjectDescription& project) {
     std::string line = "linecircle-trace";
     for (const FormDescription& form : project.forms)
         line += " [" + sizeOption(form) + " WxH]";
-    return line + " [--state] [--png DIR] [--fail-at N] CLICK...";
+    return line + " [--state] [--png DIR] [--fail-at N] [--back-color RRGGBB] CLICK...";
 }
 
 std::string helpText(const ProjectDescription& project) {
@@ -357,6 +380,10 @@ std::string helpText(const ProjectDescription& project) {
            option("--png DIR", "write " + pictures + ": each client area after the") +
            option("", "clicks, buttons included, at 15 twips a pixel") +
            option("--fail-at N", "the N-th call into a window (from 1, start-up included) fails") +
+           "  --back-color RRGGBB\n" +
+           option("", "the windows' background (default " + hexOf(UnthemedBackColor) +
+                          ", the toolkit's own window") +
+           option("", "colour; give a desktop theme's to match its windows)") +
            option("-h, --help", "print this and exit") +
            option("--version", "print the version and exit") +
            "\n"
@@ -366,6 +393,12 @@ std::string helpText(const ProjectDescription& project) {
            "Exit status: 0 done, 1 run-time error (reported on stderr), 2 bad arguments,\n"
            "3 output could not be written (stdout, DIR or a picture), 4 too few open\n"
            "files allowed (ulimit -n).\n";
+}
+
+std::string hexOf(Color c) {
+    char text[7];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", c.red(), c.green(), c.blue());
+    return text;
 }
 
 std::string versionLine() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Color.h"
 #include "runtime/ExitStatus.h"
 
 #include <QSizeF>
@@ -31,11 +32,18 @@ struct TraceClick {
     friend bool operator==(const TraceClick&, const TraceClick&) = default;
 };
 
+// The window colour of the toolkit's own palette, where no desktop theme sets
+// one: what a real window's BackColor is on an unthemed desktop.
+inline constexpr Color UnthemedBackColor = Color::fromRgb(0xEF, 0xEF, 0xEF);
+// RRGGBB as six hexadecimal digits.
+std::string hexOf(Color c);
+
 struct TraceOptions {
     std::map<std::string, QSizeF> clientTwips; // by window class name
     bool state = false;
     std::optional<std::string> pngDir;
     std::optional<std::uint64_t> failAt;
+    Color backColor = UnthemedBackColor;
     std::vector<TraceClick> clicks;
 };
 
@@ -58,6 +66,8 @@ ParsedArguments parseArguments(const std::vector<std::string_view>& args,
 // A client size "WxH" in twips: two decimal numbers from 0 to MaxClientTwips.
 // Sets error to what is wrong otherwise.
 std::optional<QSizeF> parseSize(std::string_view text, std::string& error);
+// A colour "RRGGBB", six hexadecimal digits. Sets error to what is wrong otherwise.
+std::optional<Color> parseColor(std::string_view text, std::string& error);
 // A positive whole number. Sets error to what is wrong otherwise.
 std::optional<std::uint64_t> parseCount(std::string_view text, std::string& error);
 

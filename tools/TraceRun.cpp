@@ -127,6 +127,7 @@ int runTrace(const TraceOptions& options, std::ostream& out, std::ostream& err) 
     const ProjectDescription& project = Project();
     HeadlessBackend::Options backendOptions;
     backendOptions.clientTwips = options.clientTwips;
+    backendOptions.unsetBackColor = options.backColor;
     const TwipMapping mapping = backendOptions.mapping;
 
     HeadlessBackend backend(backendOptions);

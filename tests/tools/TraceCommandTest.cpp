@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{{"--help"},
                     0,
                     "usage: linecircle-trace [--form1 WxH] [--form2 WxH] [--state] "
-                    "[--png DIR] [--fail-at N] CLICK...\n",
+                    "[--png DIR] [--fail-at N] [--back-color RRGGBB] CLICK...\n",
                     nullptr,
                     nullptr},
         CommandCase{{"-h", "Form1.Command1"},
                     0,
                     "usage: linecircle-trace [--form1 WxH] [--form2 WxH] [--state] "
-                    "[--png DIR] [--fail-at N] CLICK...\n",
+                    "[--png DIR] [--fail-at N] [--back-color RRGGBB] CLICK...\n",
                     "files allowed (ulimit -n).",
                     nullptr},
         CommandCase{{"--version"},

@@ -18,9 +18,9 @@ ParsedArguments parse(const std::vector<std::string_view>& args) {
 }
 
 TEST(TraceOptions, ReadsEveryOptionAndTheClicksInOrder) {
-    const auto p =
-        parse({"Form1.Command1", "--form1", "4995x3870.5", "--state", "--form2", "0x0", "--png",
-               "out dir", "--fail-at", "18446744073709551615", "Form2.Command3", "Form1.Command7"});
+    const auto p = parse({"Form1.Command1", "--form1", "4995x3870.5", "--state", "--form2", "0x0",
+                          "--png", "out dir", "--fail-at", "18446744073709551615", "--back-color",
+                          "10a0Ff", "Form2.Command3", "Form1.Command7"});
     ASSERT_EQ(p.outcome, ParsedArguments::Outcome::Run) << p.error;
     const TraceOptions& o = p.options;
     EXPECT_EQ(o.clientTwips.at("Form1"), QSizeF(4995, 3870.5));
@@ -28,6 +28,7 @@ TEST(TraceOptions, ReadsEveryOptionAndTheClicksInOrder) {
     EXPECT_TRUE(o.state);
     EXPECT_EQ(o.pngDir, "out dir");
     EXPECT_EQ(o.failAt, 18446744073709551615u);
+    EXPECT_EQ(o.backColor, Color::fromRgb(0x10, 0xA0, 0xFF));
     EXPECT_EQ(o.clicks, (std::vector<TraceClick>{
                             {"Form1", "Command1"}, {"Form2", "Command3"}, {"Form1", "Command7"}}));
 }
@@ -39,6 +40,7 @@ TEST(TraceOptions, DefaultsLeaveEverythingToTheHeadlessWindowSystem) {
     EXPECT_FALSE(p.options.state);
     EXPECT_FALSE(p.options.pngDir);
     EXPECT_FALSE(p.options.failAt);
+    EXPECT_EQ(p.options.backColor, Color::fromRgb(0xEF, 0xEF, 0xEF));
     EXPECT_TRUE(p.options.clicks.empty());
 }
 
@@ -257,6 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--fail-at", "1.5"}, "expected a positive whole number"},
         BadCase{{"--fail-at", "1e3"}, "expected a positive whole number"},
         BadCase{{"--fail-at", ""}, "expected a positive whole number"},
+        BadCase{{"--back-color"}, "--back-color needs a value (RRGGBB)"},
+        BadCase{{"--back-color", "EFEFE"},
+                "bad colour 'EFEFE' for --back-color: expected RRGGBB, six hexadecimal digits"},
+        BadCase{{"--back-color", "#EFEFEF"}, "expected RRGGBB"},
+        BadCase{{"--back-color", "EFEFEG"}, "expected RRGGBB"},
+        BadCase{{"--back-color", "0xEFEF"}, "expected RRGGBB"},
+        BadCase{{"--back-color="}, "expected RRGGBB"},
         BadCase{{"--fail-at", "18446744073709551616"},
                 "too large (at most 18446744073709551615)"}));
 

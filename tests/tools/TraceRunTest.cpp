@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <sstream>
 #include <streambuf>
 
@@ -155,24 +156,43 @@ TEST(TraceRun, Form2sHeightConversionOverflowsAt32767AndAHalf) {
     EXPECT_EQ(trace(o).status, ExitOk);
 }
 
-TEST(TraceRun, PicturesShowTheDrawingAfterTheClicksWithTheButtons) {
+// The pictures are the windows' drawing on the background the tool was given:
+// the toolkit's unthemed window colour unless told another.
+class TracePictures : public ::testing::TestWithParam<std::optional<Color>> {};
+
+TEST_P(TracePictures, ShowTheDrawingAfterTheClicksWithTheButtons) {
     QTemporaryDir tmp;
     ASSERT_TRUE(tmp.isValid());
     TraceOptions o = clicks({{"Form1", "Command5"}, {"Form2", "Command2"}});
     o.pngDir = (tmp.path() + "/new/dir").toStdString();
+    if (GetParam())
+        o.backColor = *GetParam();
     ASSERT_EQ(trace(o).status, ExitOk);
+    const Color back = GetParam().value_or(Color::fromRgb(0xEF, 0xEF, 0xEF));
 
-    test::HeadlessRun run;
+    // What BackColor reads is the same colour, as 0x00BBGGRR.
+    TraceOptions clear = clicks({{"Form2", "Command3"}});
+    clear.backColor = o.backColor;
+    const Traced cleared = trace(clear);
+    char line[64];
+    std::snprintf(line, sizeof line, "Form2 BackColor 0x%08X", unsigned(back.value));
+    EXPECT_NE(std::find(cleared.out.begin(), cleared.out.end(), line), cleared.out.end()) << line;
+
+    test::HeadlessRun run({.unsetBackColor = back});
     run.click("Form1", "Command5");
     run.click("Form2", "Command2");
     for (const FormDescription& d : Project().forms) {
         const QImage png(QString::fromStdString(*o.pngDir) + "/" + d.name + ".png");
         ASSERT_FALSE(png.isNull()) << d.name;
         EXPECT_EQ(png.size(), QSize(333, 258));
+        EXPECT_EQ(png.pixel(1, 1) | 0xFF000000u, qrgbOf(back)) << d.name;
         const QImage expected = clientAreaWithButtons(d, run.image(d.name), TwipMapping());
         EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), expected) << d.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, TracePictures,
+                         ::testing::Values(std::nullopt, Color::fromRgb(0x10, 0x20, 0x30)));
 
 // Beyond what the tool accepts, as a call into the surface can still carry it: the
 // fan's lines end 1e12 twips down, far below the largest image, and every one of
