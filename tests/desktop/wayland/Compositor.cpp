@@ -133,6 +133,13 @@ bool Compositor::waitUntilReady(const std::string& log) {
     return false;
 }
 
+unsigned Compositor::evdevKeyCode(const std::string& name) {
+    static const std::map<std::string, unsigned> codes{
+        {"Tab", 15}, {"space", 57}, {"Return", 28}, {"Shift_L", 42}};
+    const auto found = codes.find(name);
+    return found == codes.end() ? 0 : found->second;
+}
+
 std::vector<QPoint> blankClientsOn(const QImage& image, int scale) {
     const int width = ClientWidth * scale, height = ClientHeight * scale;
     std::vector<QPoint> corners;

@@ -81,6 +81,9 @@ protected:
     // Waits for the socket, then has a client of ours shown; sets failure_
     // with the log otherwise.
     bool waitUntilReady(const std::string& log);
+    // The evdev code of one of the few keys the tests press (Tab, space,
+    // Return, Shift_L), as virtual-input protocols take them; 0 for any other.
+    static unsigned evdevKeyCode(const std::string& name);
     // Runs a helper to its end; its exit status, or -1.
     int run(const std::string& path, const std::vector<std::string>& args,
             const std::map<std::string, std::optional<std::string>>& env = {},

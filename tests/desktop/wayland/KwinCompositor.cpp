@@ -21,14 +21,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr const char* Kwin = "/usr/bin/kwin_wayland";
 
-// The few keys the tests press, as evdev codes (what fake input takes).
-unsigned keyCode(const std::string& name) {
-    static const std::map<std::string, unsigned> codes{
-        {"Tab", 15}, {"space", 57}, {"Return", 28}, {"Shift_L", 42}};
-    const auto found = codes.find(name);
-    return found == codes.end() ? 0 : found->second;
-}
-
 // Everything from fd until it closes, or what came within the bound.
 QByteArray readAll(int fd, std::chrono::milliseconds bound) {
     QByteArray data;
@@ -171,7 +163,7 @@ void KwinCompositor::click(QPoint at) {
 void KwinCompositor::press(const std::vector<std::string>& keys) {
     std::vector<std::string> args{"keys"};
     for (const std::string& k : keys)
-        args.push_back(std::to_string(keyCode(k)));
+        args.push_back(std::to_string(evdevKeyCode(k)));
     run(LINECIRCLE_WAYLAND_PROBE, args);
 }
 

@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 constexpr const char* Mutter = "/usr/bin/mutter";
 constexpr const char* RemoteDesktop = "org.gnome.Mutter.RemoteDesktop";
 
-unsigned keyCode(const std::string& name) {
-    static const std::map<std::string, unsigned> codes{
-        {"Tab", 15}, {"space", 57}, {"Return", 28}, {"Shift_L", 42}};
-    const auto found = codes.find(name);
-    return found == codes.end() ? 0 : found->second;
-}
 } // namespace
 
 MutterCompositor::MutterCompositor(Options options) : Compositor(options) {
@@ -97,11 +91,11 @@ void MutterCompositor::press(const std::vector<std::string>& keys) {
     };
     // Paced as a typist's keys: mutter loses some sent back to back.
     for (const std::string& k : keys) {
-        send(keyCode(k), true);
+        send(evdevKeyCode(k), true);
         std::this_thread::sleep_for(30ms);
     }
     for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
-        send(keyCode(*k), false);
+        send(evdevKeyCode(*k), false);
         std::this_thread::sleep_for(30ms);
     }
 }
