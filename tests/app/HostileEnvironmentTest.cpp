@@ -133,12 +133,16 @@ std::vector<Row> rows() {
          .status = 2,
          .says = "makes a window 16650 x 12900 pixels, more than can be shown (32767 a side, "
                  "134217728 in all)"},
+        // Room to start, none for the first window's picture (half a GiB at
+        // this scale). Where one picture fits, the toolkit's pool threads that
+        // paint into it may find no room for their stacks, and that outcome
+        // (status 2) races the other window's refused picture.
         {.name = "ProgramWithoutMemoryForItsPicture",
          .env = {{"QT_SCALE_FACTOR", "39"}},
-         .limits = {{RLIMIT_AS, 1000000 * KiB}},
+         .limits = {{RLIMIT_AS, 700000 * KiB}},
          .messageBox = true,
          .status = 1,
-         .says = "linecircle: run-time error: Call failed: the picture of Form1 could not be "
+         .says = "linecircle: run-time error: Call failed: the picture of Form2 could not be "
                  "made: no memory for it",
          .within = 30s},
         {.name = "TraceBadArgumentWithStderrFull",
