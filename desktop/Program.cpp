@@ -42,6 +42,7 @@ int runOnDesktop(int argc, char** argv, const ProjectDescription& project,
     std::signal(SIGPIPE, SIG_IGN);
     if (!enoughOpenFiles() || !threadsCanStart())
         return ExitNoDisplay;
+    installOutOfMemoryEnd();
     if (!scaleFactorUsable())
         return ExitNoDisplay;
     std::optional<std::string> platform = chosenPlatform(argc, argv);

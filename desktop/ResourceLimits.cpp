@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -28,6 +30,28 @@ QString addressSpaceNote() {
         return {};
     return translated("Messages", " (the address space is limited to %1 KiB: ulimit -v)")
         .arg(qulonglong(limit.rlim_cur / 1024));
+}
+
+[[noreturn]] void onTerminate() {
+    bool outOfMemory = false;
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (...) {
+        }
+    }
+    if (!outOfMemory)
+        std::abort();
+    const ProgramState& state = programState();
+    if (state.runtimeErrorReported)
+        std::_Exit(ExitRuntimeError);
+    printLine(QStringLiteral("linecircle: %1%2")
+                  .arg(QString::fromLocal8Bit(std::strerror(ENOMEM)), addressSpaceNote()));
+    if (state.platformStarting)
+        std::_Exit(ExitNoDisplay);
+    std::_Exit(ExitRuntimeError);
 }
 
 void sayNoThread(const QString& reason) {
@@ -58,6 +82,10 @@ bool threadsCanStart() {
         sayNoThread(QString::fromLocal8Bit(std::strerror(e.code().value())));
         return false;
     }
+}
+
+void installOutOfMemoryEnd() {
+    std::set_terminate(onTerminate);
 }
 
 void endOnRefusedThread(const QString& toolkitText) {

@@ -12,6 +12,12 @@ namespace lc {
 bool enoughOpenFiles();
 bool threadsCanStart();
 
+// Memory the program cannot have all the same, after its start: the C++ run
+// time would abort with lines of its own. Ends with one line (none where a
+// run-time error's line is out), status ExitNoDisplay while the platform
+// starts, ExitRuntimeError after.
+void installOutOfMemoryEnd();
+
 // A thread the toolkit could not start while the platform started (its
 // warning's text): the platform's event reading never begins, and the program
 // would wait for it without end. One line, then the end with ExitNoDisplay.
