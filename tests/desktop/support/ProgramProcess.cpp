@@ -146,6 +146,19 @@ bool ProgramProcess::waitUntilQuiet(std::chrono::milliseconds bound) {
     return false;
 }
 
+bool ProgramProcess::waitUntilBusy(std::chrono::milliseconds bound, long ticks) {
+    const long from = cpuTicks();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (running()) {
+        if (cpuTicks() - from >= ticks)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(Poll);
+    }
+    return false;
+}
+
 std::string ProgramProcess::stderrText() const {
     std::ifstream in(stderrPath_);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

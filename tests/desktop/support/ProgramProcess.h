@@ -34,6 +34,10 @@ public:
     long cpuTicks() const;
     // Waits until the program uses no processor time for a while (or has ended).
     bool waitUntilQuiet(std::chrono::milliseconds bound);
+    // Waits until the program has used `ticks` clock ticks of processor time
+    // more than when called: busy with a routine (the ball's counting waits),
+    // not just a repaint. False if the bound passes first or it ends.
+    bool waitUntilBusy(std::chrono::milliseconds bound, long ticks = 5);
     std::string stderrText() const;
 
 private:

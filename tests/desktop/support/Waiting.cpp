@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <thread>
+
 namespace lc::test {
 
 QWidget* topLevelWindow(const char* title) {
@@ -21,6 +23,15 @@ bool waitUntil(const std::function<bool()>& condition, int ms) {
         if (condition())
             return true;
     }
+    return condition();
+}
+
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound,
+               std::chrono::milliseconds every) {
+    for (const auto until = std::chrono::steady_clock::now() + bound;
+         std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(every))
+        if (condition())
+            return true;
     return condition();
 }
 

@@ -5,6 +5,7 @@
 #include "SwayCompositor.h"
 #include "WestonCompositor.h"
 #include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/support/Pixels.h"
 
 #include <QProcess>
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 namespace lc::test {
@@ -82,12 +82,22 @@ std::map<std::string, std::optional<std::string>> Compositor::waylandOnly() cons
             {"QT_QPA_PLATFORM", std::nullopt}};
 }
 
+std::map<std::string, std::optional<std::string>> Compositor::probeEnvironment() const {
+    auto env = waylandOnly();
+    // The probe makes its few protocol objects once and ends at once, leaving
+    // them to go with the process: under the sanitizers no leak worth a failure.
+    if (const char* asan = getenv("ASAN_OPTIONS"))
+        env["ASAN_OPTIONS"] = std::string(asan) + ":detect_leaks=0";
+    return env;
+}
+
 int Compositor::run(const std::string& path, const std::vector<std::string>& args,
                     const std::map<std::string, std::optional<std::string>>& env,
                     std::string* output) {
     QProcess process;
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
-    for (const auto& [name, value] : waylandOnly())
+    for (const auto& [name, value] :
+         path == LINECIRCLE_WAYLAND_PROBE ? probeEnvironment() : waylandOnly())
         if (value)
             all.insert(QString::fromStdString(name), QString::fromStdString(*value));
         else
@@ -97,11 +107,6 @@ int Compositor::run(const std::string& path, const std::vector<std::string>& arg
             all.insert(QString::fromStdString(name), QString::fromStdString(*value));
         else
             all.remove(QString::fromStdString(name));
-    // The probe makes its few protocol objects once and ends at once, leaving
-    // them to go with the process: under the sanitizers no leak worth a failure.
-    if (path == LINECIRCLE_WAYLAND_PROBE && all.contains(QStringLiteral("ASAN_OPTIONS")))
-        all.insert(QStringLiteral("ASAN_OPTIONS"),
-                   all.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     process.setProcessEnvironment(all);
     QStringList arguments;
     for (const std::string& a : args)
@@ -120,15 +125,18 @@ int Compositor::run(const std::string& path, const std::vector<std::string>& arg
 bool Compositor::waitUntilReady(const std::string& log) {
     const std::string socketPath =
         socket_.rfind('/', 0) == 0 ? socket_ : runtimeDir_ + "/" + socket_;
-    auto until = Clock::now() + 60s;
-    while (access(socketPath.c_str(), F_OK) != 0 && Clock::now() < until)
-        std::this_thread::sleep_for(50ms);
+    const auto until = Clock::now() + 60s;
+    const auto left = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    };
     // Shown: the compositor sent our toplevel's first frame callback.
-    while (Clock::now() < until) {
-        if (run(LINECIRCLE_WAYLAND_PROBE, {"show", "probe"}) == 0)
-            return true;
-        std::this_thread::sleep_for(200ms);
-    }
+    if (pollUntil([&] { return access(socketPath.c_str(), F_OK) == 0; }, left()) &&
+        pollUntil(
+            [&] {
+                return run(LINECIRCLE_WAYLAND_PROBE, {"show", "probe"}) == 0;
+            },
+            left(), 200ms))
+        return true;
     failure_ = "the compositor did not show a client within 60 s; its log: " + log;
     return false;
 }

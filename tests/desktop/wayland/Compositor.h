@@ -84,6 +84,8 @@ protected:
     // The evdev code of one of the few keys the tests press (Tab, space,
     // Return, Shift_L), as virtual-input protocols take them; 0 for any other.
     static unsigned evdevKeyCode(const std::string& name);
+    // The environment of wayland-probe run on this compositor.
+    std::map<std::string, std::optional<std::string>> probeEnvironment() const;
     // Runs a helper to its end; its exit status, or -1.
     int run(const std::string& path, const std::vector<std::string>& args,
             const std::map<std::string, std::optional<std::string>>& env = {},

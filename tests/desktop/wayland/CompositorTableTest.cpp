@@ -3,11 +3,9 @@
 // cases on each: judged by the compositor's own picture of the windows against
 // what linecircle-trace draws. Where a compositor offers no means for a case,
 // the case says which and why in its output, and checks what it can.
-#include "app/Project.h"
-#include "runtime/HeadlessBackend.h"
-#include "runtime/Runtime.h"
-#include "surface/Surface.h"
+#include "tests/desktop/support/ModelPicture.h"
 #include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/desktop/wayland/Compositor.h"
 #include "tests/support/Pixels.h"
 
@@ -31,80 +29,9 @@ namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using Kind = Compositor::Kind;
 
 constexpr QSize Client(ClientWidth, ClientHeight);
-
-// What linecircle-trace draws on a window with the clicks: the same run, on
-// the same headless window system, at the device pixel ratio asked for.
-QImage traced(const std::string& form, const std::vector<std::string>& clicks, int ratio) {
-    HeadlessBackend::Options options;
-    options.mapping = TwipMapping(15.0, ratio);
-    HeadlessBackend backend(options);
-    backend.setKeepLog(false);
-    Runtime runtime(Project(), backend);
-    runtime.startUp();
-    for (const std::string& c : clicks)
-        runtime.click(c.substr(0, c.find('.')), c.substr(c.find('.') + 1));
-    const auto view = backend.window(form);
-    return view ? view->surface->image().convertToFormat(QImage::Format_RGB32) : QImage();
-}
-
-// The headless windows' own background, which the program's windows show as theirs.
-QRgb tracedBackground() {
-    static const QRgb background = traced("Form1", {}, 1).pixel(100, 100) | 0xFF000000u;
-    return background;
-}
-
-// Whether a pixel lies on a button of the form (or its focus frame beside it).
-bool onButton(const std::string& form, int x, int y) {
-    for (const char* name :
-         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) {
-        if (form == "Form2" && std::string(name) > "Command3")
-            break;
-        const Button& b = buttonOf(form, name);
-        const QRect r(int(pixels(b.left)), int(pixels(b.top)), int(pixels(b.width)) + 1,
-                      int(pixels(ButtonHeight)) + 1);
-        if (r.adjusted(-2, -2, 2, 2).contains(x, y))
-            return true;
-    }
-    return false;
-}
-
-// The window has the tool's pixels outside its buttons, device pixel for
-// device pixel: the same figures in the same colours, background where the
-// tool has its own.
-Check tracePixels(const std::string& form, const std::vector<std::string>& clicks, int ratio = 1) {
-    const QImage expected = traced(form, clicks, ratio);
-    return [form, expected, ratio](const QImage& seen) -> std::string {
-        if (expected.size() != Client * ratio)
-            return "no picture from linecircle-trace's run";
-        if (seen.size() != Client * ratio)
-            return "the window is " + std::to_string(seen.width()) + "x" +
-                   std::to_string(seen.height());
-        int differ = 0;
-        std::string first;
-        for (int y = 0; y < seen.height(); ++y)
-            for (int x = 0; x < seen.width(); ++x) {
-                if (onButton(form, x / ratio, y / ratio))
-                    continue;
-                QRgb want = expected.pixel(x, y) | 0xFF000000u;
-                if (want == tracedBackground())
-                    want = qrgbOf(Background);
-                const QRgb got = seen.pixel(x, y) | 0xFF000000u;
-                if (got != want && differ++ == 0) {
-                    char text[96];
-                    std::snprintf(text, sizeof text, "at (%d, %d) #%06X where the tool has #%06X",
-                                  x, y, got & 0xFFFFFFu, want & 0xFFFFFFu);
-                    first = text;
-                }
-            }
-        return differ == 0
-                   ? ""
-                   : std::to_string(differ) + " pixels differ from the tool's, first " + first;
-    };
-}
 
 struct Named {
     std::string form, button;
@@ -165,7 +92,8 @@ protected:
     // may need another start.
     bool findBoth() {
         for (int look = 0; look < 8; ++look) {
-            std::this_thread::sleep_for(200ms);
+            if (look > 0)
+                std::this_thread::sleep_for(200ms); // between looks
             if (!program_->running())
                 return false;
             compositor_->placeApart();
@@ -197,16 +125,18 @@ protected:
     std::string moveToSecond() {
         if (!compositor_->moveToOutput("Form1", true))
             return "the compositor did not move Form1";
-        for (auto until = Clock::now() + 20s; Clock::now() < until;) {
-            std::this_thread::sleep_for(200ms);
-            const QImage shot = compositor_->secondScreen();
-            const std::vector<QPoint> corners = blankClientsOn(shot, 2);
-            if (corners.size() == 1) {
+        const bool found = pollUntil(
+            [&] {
+                const std::vector<QPoint> corners = blankClientsOn(compositor_->secondScreen(), 2);
+                if (corners.size() != 1)
+                    return false;
                 corner_["Form1"] = corners.front();
                 onSecond_.insert("Form1");
-                return "";
-            }
-        }
+                return true;
+            },
+            20s, 200ms);
+        if (found)
+            return "";
         return "Form1 not found on the second output, showing background; " +
                saveForInspection(compositor_->secondScreen(),
                                  std::string(Compositor::nameOf(GetParam())) + "-second");
@@ -236,13 +166,9 @@ protected:
     // Empty once the check passes within the bound, else its last complaint.
     std::string waitFor(const std::string& form, const Check& check,
                         std::chrono::milliseconds bound = 20s) {
-        std::string complaint = "not looked at";
-        for (auto until = Clock::now() + bound; Clock::now() < until;) {
-            complaint = check(client(form));
-            if (complaint.empty())
-                return complaint;
-            std::this_thread::sleep_for(150ms);
-        }
+        std::string complaint;
+        if (pollUntil([&] { return (complaint = check(client(form))).empty(); }, bound, 150ms))
+            return "";
         saveForInspection(compositor_->screen(),
                           std::string(Compositor::nameOf(GetParam())) + "-screen");
         return complaint + "; " +
@@ -253,12 +179,8 @@ protected:
     std::string stderrText() const { return program_ ? program_->stderrText() : ""; }
 
     // Whether the program keeps a processor busy (the ball's counting waits),
-    // over a stretch long enough for a loaded machine to give it some time.
-    bool busy() {
-        const long before = program_->cpuTicks();
-        std::this_thread::sleep_for(200ms);
-        return program_->cpuTicks() > before;
-    }
+    // within a bound long enough for a loaded machine to give it some time.
+    bool busy() { return program_->waitUntilBusy(5s); }
 
     std::unique_ptr<Compositor> compositor_;
     std::optional<ProgramProcess> program_;
@@ -294,10 +216,10 @@ TEST_P(Compositors, APatternOnEachWindowHasTheTraceToolsPixels) {
         return;
     }
     press("Form1", "Command7", !pointer());
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"})), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"})), "") << stderrText();
     press("Form2", "Command2", !pointer());
-    EXPECT_EQ(waitFor("Form2", tracePixels("Form2", {"Form2.Command2"})), "") << stderrText();
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"})), "") << "afterwards";
+    EXPECT_EQ(waitFor("Form2", modelPixels("Form2", {"Form2.Command2"})), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"})), "") << "afterwards";
     EXPECT_EQ(stderrText(), "");
 }
 
@@ -317,16 +239,16 @@ TEST_P(Compositors, ClicksDuringARoutineRunAfterwardsInOrder) {
         return;
     }
     press("Form1", "Command4", false); // the ball: about a second
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(busy()) << "no ball rolled";
     for (const Named& n :
          {Named{"Form2", "Command1"}, Named{"Form1", "Command1"}, Named{"Form2", "Command3"},
           Named{"Form1", "Command3"}, Named{"Form2", "Command2"}, Named{"Form1", "Command2"}})
         press(n.form, n.button, false);
     EXPECT_EQ(waitFor("Form2",
-                      tracePixels("Form2", {"Form2.Command1", "Form2.Command3", "Form2.Command2"})),
+                      modelPixels("Form2", {"Form2.Command1", "Form2.Command3", "Form2.Command2"})),
               "")
         << "running " << program_->running() << "; stderr: " << stderrText();
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command4", "Form1.Command1",
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command4", "Form1.Command1",
                                                      "Form1.Command3", "Form1.Command2"})),
               "");
     EXPECT_EQ(stderrText(), "");
@@ -348,7 +270,7 @@ TEST_P(Compositors, KeysDuringARoutineRunAfterwardsInOrder) {
         EXPECT_EQ(stderrText(), "");
         return;
     }
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command4", "Form1.Command1",
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command4", "Form1.Command1",
                                                      "Form1.Command3", "Form1.Command2"})),
               "");
     EXPECT_EQ(stderrText(), "");
@@ -358,7 +280,6 @@ TEST_P(Compositors, KilledDuringTheBallTheProgramEndsWithStatus3AndOneLine) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command4", !pointer());
-    std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(busy()) << "no ball rolled";
     ASSERT_GT(compositor_->pid(), 0);
     kill(compositor_->pid(), SIGKILL);
@@ -378,13 +299,13 @@ TEST_P(Compositors, AtScale2ThePatternsHaveTheTraceToolsPixelsAtDeviceResolution
     }
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command1", !pointer());
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"}, 2)), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command1"}, 2)), "") << stderrText();
     // The lines, 2 logical pixels wide, 4 device pixels wide on every row.
     const QImage device = client("Form1");
     for (int y : {90, 200, 300, 450})
         EXPECT_EQ(runWidthsAlongRow(device, y, Blue), std::vector<int>(24, 4)) << "row " << y;
     press("Form2", "Command1", !pointer());
-    EXPECT_EQ(waitFor("Form2", tracePixels("Form2", {"Form2.Command1"}, 2)), "") << stderrText();
+    EXPECT_EQ(waitFor("Form2", modelPixels("Form2", {"Form2.Command1"}, 2)), "") << stderrText();
 }
 
 } // namespace
@@ -407,12 +328,12 @@ TEST_P(Compositors, MovedIdleToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale
     ASSERT_TRUE(compositor_->addSecondOutput());
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command1", !pointer());
-    ASSERT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"})), "");
+    ASSERT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command1"})), "");
     ASSERT_EQ(moveToSecond(), "");
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {}, 2)), "") << "after the move";
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {}, 2)), "") << "after the move";
     active_.clear(); // the move may have taken the focus
     press("Form1", "Command7", !pointer());
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
     EXPECT_EQ(stderrText(), "");
 }
 
@@ -425,20 +346,17 @@ TEST_P(Compositors, MovedDuringTheBallToAnOutputOfScale2ItShowsBackgroundThenDra
     ASSERT_TRUE(compositor_->addSecondOutput());
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command1", !pointer());
-    ASSERT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command1"})), "");
+    ASSERT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command1"})), "");
     // Three balls in a row, a few seconds: the move comes while one rolls.
     for (int ball = 0; ball < 3; ++ball)
         press("Form1", "Command4", !pointer());
-    std::this_thread::sleep_for(300ms);
-    // Its counting waits keep a processor busy; over a stretch long enough
-    // for a loaded machine to give it some time.
     EXPECT_TRUE(busy()) << "no ball rolled";
     ASSERT_EQ(moveToSecond(), "");
     program_->waitUntilQuiet(20s);
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {}, 2)), "") << "after the balls";
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {}, 2)), "") << "after the balls";
     active_.clear();
     press("Form1", "Command7", !pointer());
-    EXPECT_EQ(waitFor("Form1", tracePixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
     EXPECT_EQ(stderrText(), "");
 }
 

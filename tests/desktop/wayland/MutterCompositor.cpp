@@ -1,5 +1,7 @@
 #include "MutterCompositor.h"
 
+#include "tests/desktop/support/Waiting.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -66,13 +68,18 @@ bool MutterCompositor::startRemoteDesktop() {
         QDBus::Block, 10000);
     if (started.type() != QDBusMessage::ReplyMessage)
         return false;
-    // The session's first key is lost, and what follows too until its
-    // keyboard is set up: a Shift goes first, and some time.
-    press({"Shift_L"});
-    std::this_thread::sleep_for(500ms);
-    press({"Shift_L"});
-    std::this_thread::sleep_for(200ms);
-    return true;
+    // The session's first keys are lost until its keyboard is set up: Shift
+    // again and again until one reaches a client of ours, which mutter
+    // focuses as the last one mapped.
+    ProgramProcess probe(LINECIRCLE_WAYLAND_PROBE, {"key", "keys"}, probeEnvironment());
+    pollUntil(
+        [&] {
+            press({"Shift_L"});
+            return !probe.running();
+        },
+        20s, 100ms);
+    const auto end = probe.waitForExit(1s);
+    return end && end->exited && end->status == 0;
 }
 
 // No means to choose a window: the last mapped one has the focus.

@@ -1,7 +1,9 @@
 // The built program on a Wayland desktop of the test's own (WestonDesktop),
 // started as a user of a Wayland-only session starts it, driven through the
 // compositor and judged by the compositor's picture of its windows.
+#include "tests/desktop/support/ModelPicture.h"
 #include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/desktop/wayland/WestonDesktop.h"
 #include "tests/support/Pixels.h"
 
@@ -13,14 +15,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using Env = std::map<std::string, std::optional<std::string>>;
 
 constexpr QSize Client(ClientWidth, ClientHeight);
@@ -51,14 +51,14 @@ protected:
             program_.emplace(LINECIRCLE_PATH, args, all);
             std::vector<QPoint> corners;
             QImage shot;
-            for (int look = 0; look < 4 && corners.size() < 2; ++look) {
-                if (!program_->waitUntilQuiet(10s))
-                    break;
-                std::this_thread::sleep_for(200ms);
+            const auto bothShow = [&] {
                 shot = weston_->screen();
                 corners = weston_->blankClients(shot);
-            }
-            if (corners.size() != 2)
+                return corners.size() == 2;
+            };
+            // Drawn, then composited: both client areas show on the output
+            // (or they lie on top of each other, and the program starts again).
+            if (!program_->waitUntilQuiet(10s) || !pollUntil(bothShow, 3s, 100ms))
                 continue;
             // Form1 has a button near its top; Form2 has none there.
             const QPoint fan = centreOf(buttonOf("Form1", "Command7")) * scale_;
@@ -89,13 +89,9 @@ protected:
     // Empty once the check passes within the bound, else its last complaint.
     std::string waitFor(const std::string& form, const Check& check,
                         std::chrono::milliseconds bound = 20s) {
-        std::string complaint = "not looked at";
-        for (auto until = Clock::now() + bound; Clock::now() < until;) {
-            complaint = check(client(form));
-            if (complaint.empty())
-                return complaint;
-            std::this_thread::sleep_for(100ms);
-        }
+        std::string complaint;
+        if (pollUntil([&] { return (complaint = check(client(form))).empty(); }, bound, 100ms))
+            return "";
         return complaint + "; " + saveForInspection(client(form), "wayland-" + form);
     }
 
@@ -297,18 +293,21 @@ TEST_F(WaylandSession, FiguresDrawnWhileFrameCallbacksAreHeldBackShow) {
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     weston_->proxy()->hold(true);
     // The pressed button's repaint asks for a frame, which is held; the sweep
-    // leaves the window as it was.
+    // leaves the window as it was. Quiet after that, the program has seen the
+    // toolkit's 100 ms pass: its timer fires at the latest once the sweep ends.
     click("Form1", "Command3");
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(pollUntil([&] { return weston_->proxy()->heldSoFar() > 0; }, 10s))
+        << "the proxy held nothing back";
+    ASSERT_TRUE(program_->waitUntilQuiet(10s));
     click("Form1", "Command2");
-    const Check hatching = patternOf("Form1", "Command2").after;
+    const Check hatching = modelPixels("Form1", {"Form1.Command3", "Form1.Command2"});
     if (LINECIRCLE_NATIVE_WAYLAND)
         EXPECT_EQ(waitFor("Form1", hatching, 10s), "") << "while frame callbacks are held";
     else
-        std::this_thread::sleep_for(2s);
-    EXPECT_GT(weston_->proxy()->heldSoFar(), 0) << "the proxy held nothing back";
+        EXPECT_TRUE(program_->waitUntilQuiet(10s)) << "the hatching did not end";
     weston_->proxy()->hold(false);
-    std::this_thread::sleep_for(300ms);
+    // The held callbacks handled: whatever repaint they bring has come.
+    EXPECT_TRUE(program_->waitUntilQuiet(10s));
     EXPECT_EQ(waitFor("Form1", hatching, 10s), "") << "once they flow again";
     EXPECT_TRUE(program_->running()) << program_->stderrText();
 }
@@ -322,19 +321,20 @@ TEST_F(WaylandSession, ClicksOnBothWindowsDuringARoutineAreHandledInOrder) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     click("Form1", "Command4"); // the ball: about a second
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(program_->waitUntilBusy(5s)) << "no ball rolled";
     click("Form2", "Command1"); // rectangles
     click("Form1", "Command1"); // vertical hatching
     click("Form2", "Command3"); // clear
     click("Form1", "Command3"); // sweep clear
     click("Form2", "Command2"); // circles
     click("Form1", "Command2"); // horizontal hatching
-    EXPECT_EQ(waitFor("Form2", patternOf("Form2", "Command2").after), "");
-    EXPECT_EQ(waitFor("Form1", patternOf("Form1", "Command2").after), "");
-    // Nothing of what the clears wiped.
-    EXPECT_EQ(countColor(client("Form2"), Green), 0) << "the rectangles after the clear";
-    EXPECT_EQ(patternOf("Form1", "Command1").after(client("Form1")).empty(), false)
-        << "the vertical hatching after the sweep";
+    // The model's pixels: nothing of what the clears wiped.
+    EXPECT_EQ(waitFor("Form2",
+                      modelPixels("Form2", {"Form2.Command1", "Form2.Command3", "Form2.Command2"})),
+              "");
+    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command4", "Form1.Command1",
+                                                     "Form1.Command3", "Form1.Command2"})),
+              "");
 }
 
 // A click on Form2 made while Form1's ball rolls is handled after the ball, and
@@ -344,27 +344,17 @@ TEST_F(WaylandSession, AClickOnTheOtherWindowDuringARoutineIsHandledAfterIt) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startWithBothInSight())
         << "the windows were not found apart; " << saveForInspection(weston_->screen(), "start");
-    struct Round {
-        const char* button; // of Form2
-        Color color;        // of its pattern
-    };
-    for (const Round& r : {Round{"Command1", Green}, Round{"Command2", Red}}) {
+    // Form2's patterns pile up: the circles drawn over the rectangles.
+    std::vector<std::string> form1, form2;
+    for (const char* button : {"Command1", "Command2"}) {
         click("Form1", "Command4");
-        std::this_thread::sleep_for(150ms); // the ball rolls for about half a second
-        click("Form2", r.button);
-        const QRect aboveButtons(0, 0, Client.width(), 220);
-        QImage shot;
-        for (auto until = Clock::now() + 20s; Clock::now() < until;) {
-            std::this_thread::sleep_for(200ms);
-            if (!program_->waitUntilQuiet(10s))
-                break;
-            shot = client("Form2").copy(aboveButtons);
-            if (countColor(shot, r.color) > 1000)
-                break;
-        }
-        EXPECT_GT(countColor(shot, r.color), 1000)
-            << "Form2's pattern did not show after the ball; "
-            << saveForInspection(shot, "wayland-after") << "; stderr: " << program_->stderrText();
+        form1.push_back("Form1.Command4");
+        ASSERT_TRUE(program_->waitUntilBusy(5s)) << "no ball rolled";
+        click("Form2", button);
+        form2.push_back(std::string("Form2.") + button);
+        EXPECT_EQ(waitFor("Form2", modelPixels("Form2", form2)), "")
+            << "after the ball; stderr: " << program_->stderrText();
+        EXPECT_EQ(waitFor("Form1", modelPixels("Form1", form1)), "") << "the ball left something";
     }
 }
 
@@ -374,7 +364,7 @@ TEST_F(WaylandSession, ACompositorKilledDuringARoutineEndsTheProgramWithStatus3)
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(startWithBothInSight()) << saveForInspection(weston_->screen(), "start");
     click("Form1", "Command4");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program_->waitUntilBusy(5s)) << "no ball rolled";
     kill(weston_->compositor().pid(), SIGKILL);
     const auto end = program_->waitForExit(20s);
     ASSERT_TRUE(end && end->exited) << "still running, or killed by a signal";

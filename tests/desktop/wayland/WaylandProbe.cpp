@@ -1,6 +1,8 @@
 // A small Wayland client of the tests' own, run as a child:
 //   wayland-probe show TITLE          maps a toplevel and ends once the compositor
 //                                     has shown it (its first frame callback);
+//   wayland-probe key TITLE           the same, then ends once a key reaches it
+//                                     (a compositor's keys go through to clients);
 //   wayland-probe click X Y [X2 Y2]   a left click at a point of the output (and
 //                                     the pointer moved on to another),
 //   wayland-probe keys CODE...        a chord of evdev key codes pressed in order
@@ -29,6 +31,7 @@ struct Globals {
     wl_shm* shm = nullptr;
     xdg_wm_base* wmBase = nullptr;
     org_kde_kwin_fake_input* fakeInput = nullptr;
+    wl_seat* seat = nullptr;
 };
 
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -42,6 +45,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0)
         g->wmBase =
             static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+    else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat)
+        g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 && version >= 4)
         g->fakeInput = static_cast<org_kde_kwin_fake_input*>(
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
@@ -95,9 +100,38 @@ bool dispatchUntil(wl_display* display, const bool& flag) {
     return true;
 }
 
-int show(wl_display* display, const Globals& g, const char* title) {
-    if (!g.compositor || !g.shm || !g.wmBase)
+// A key pressed or released on the focused surface: the flag set. The
+// keyboard is taken once the seat has one (a virtual one may come late).
+struct Keys {
+    wl_keyboard* keyboard = nullptr;
+    bool came = false;
+};
+void keymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) {
+    close(fd);
+}
+void enter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+void leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+void key(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t) {
+    static_cast<Keys*>(data)->came = true;
+}
+void modifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+const wl_keyboard_listener keyboardListener{keymap, enter, leave, key, modifiers, nullptr};
+void capabilities(void* data, wl_seat* seat, uint32_t caps) {
+    auto* k = static_cast<Keys*>(data);
+    if ((caps & WL_SEAT_CAPABILITY_KEYBOARD) && !k->keyboard) {
+        k->keyboard = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(k->keyboard, &keyboardListener, k);
+    }
+}
+void seatName(void*, wl_seat*, const char*) {}
+const wl_seat_listener seatListener{capabilities, seatName};
+
+int show(wl_display* display, const Globals& g, const char* title, bool untilKey) {
+    if (!g.compositor || !g.shm || !g.wmBase || (untilKey && !g.seat))
         return 1;
+    Keys keys;
+    if (untilKey)
+        wl_seat_add_listener(g.seat, &seatListener, &keys);
     xdg_wm_base_add_listener(g.wmBase, &wmBaseListener, nullptr);
     Shown shown;
     wl_surface* surface = wl_compositor_create_surface(g.compositor);
@@ -126,7 +160,9 @@ int show(wl_display* display, const Globals& g, const char* title) {
     wl_surface_damage(surface, 0, 0, Side, Side);
     wl_callback_add_listener(wl_surface_frame(surface), &frameListener, &shown);
     wl_surface_commit(surface);
-    return dispatchUntil(display, shown.done) ? 0 : 1;
+    if (!dispatchUntil(display, shown.done))
+        return 1;
+    return !untilKey || dispatchUntil(display, keys.came) ? 0 : 1;
 }
 
 int fakeInput(wl_display* display, const Globals& g, const std::string& what,
@@ -183,8 +219,8 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     const std::string what = argv[1];
     int status = 1;
-    if (what == "show") {
-        status = show(display, g, argv[2]);
+    if (what == "show" || what == "key") {
+        status = show(display, g, argv[2], what == "key");
     } else {
         std::vector<unsigned> values;
         for (int i = 2; i < argc; ++i)

@@ -1,18 +1,17 @@
 #include "WestonDesktop.h"
 
 #include "tests/desktop/support/PatternChecks.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/support/Pixels.h"
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <unistd.h>
 
 namespace lc::test {
 
 namespace {
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 constexpr const char* Weston = "/usr/bin/weston";
 // The output in logical pixels, room for both windows apart at any scale.
@@ -59,10 +58,7 @@ WestonDesktop::WestonDesktop(Options options) : options_(options) {
                                                           {"XDG_RUNTIME_DIR", runtimeDir_},
                                                           {"WAYLAND_DISPLAY", std::nullopt}});
     const std::string socketPath = runtimeDir_ + "/" + westonSocket;
-    for (auto until = Clock::now() + 15s;
-         (access(socketPath.c_str(), F_OK) != 0 || !output()) && Clock::now() < until;)
-        std::this_thread::sleep_for(50ms);
-    if (!output()) {
+    if (!pollUntil([&] { return access(socketPath.c_str(), F_OK) == 0 && output(); }, 15s)) {
         failure_ = "weston did not start: " + weston_->stderrText();
         return;
     }
@@ -107,14 +103,14 @@ QImage WestonDesktop::screen() {
 
 // The pointer leaves the compositor's window first: entering it again tells
 // the compositor where the pointer is (it follows motion only relatively).
+// The X server hands the compositor the leave, the enter and the click in
+// the order they were made.
 void WestonDesktop::click(QPoint at) {
     const auto w = output();
     if (!w)
         return;
     desktop_->movePointer(w->geometry.bottomRight() + QPoint(20, 20));
-    std::this_thread::sleep_for(30ms);
     desktop_->movePointer(w->geometry.topLeft() + at);
-    std::this_thread::sleep_for(30ms);
     desktop_->click(w->id, at);
 }
 

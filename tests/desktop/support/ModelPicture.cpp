@@ -1,0 +1,66 @@
+#include "ModelPicture.h"
+
+#include "tests/support/HeadlessRun.h"
+
+#include <cstdio>
+
+namespace lc::test {
+
+namespace {
+
+// Whether a pixel (logical) lies on a button of the form or its focus frame beside it.
+bool onButton(const std::string& form, int x, int y) {
+    for (const char* name :
+         {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) {
+        if (form == "Form2" && std::string(name) > "Command3")
+            break;
+        const Button& b = buttonOf(form, name);
+        const QRect r(int(pixels(b.left)), int(pixels(b.top)), int(pixels(b.width)) + 1,
+                      int(pixels(ButtonHeight)) + 1);
+        if (r.adjusted(-2, -2, 2, 2).contains(x, y))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QImage modelPicture(const std::string& form, const std::vector<std::string>& clicks, int ratio) {
+    HeadlessRun run({.mapping = TwipMapping(15.0, ratio), .unsetBackColor = Background});
+    run.backend().setKeepLog(false);
+    for (const std::string& c : clicks)
+        run.click(c.substr(0, c.find('.')), c.substr(c.find('.') + 1));
+    return run.image(form).convertToFormat(QImage::Format_RGB32);
+}
+
+Check modelPixels(const std::string& form, const std::vector<std::string>& clicks, int ratio) {
+    const QImage expected = modelPicture(form, clicks, ratio);
+    const QSize size = QSize(ClientWidth, ClientHeight) * ratio;
+    return [form, expected, ratio, size](const QImage& seen) -> std::string {
+        if (expected.size() != size)
+            return "no model picture";
+        if (seen.size() != size)
+            return "the window is " + std::to_string(seen.width()) + "x" +
+                   std::to_string(seen.height());
+        int differ = 0;
+        std::string first;
+        for (int y = 0; y < seen.height(); ++y)
+            for (int x = 0; x < seen.width(); ++x) {
+                if (onButton(form, x / ratio, y / ratio))
+                    continue;
+                const QRgb want = expected.pixel(x, y) | 0xFF000000u;
+                const QRgb got = seen.pixel(x, y) | 0xFF000000u;
+                if (got != want && differ++ == 0) {
+                    char text[96];
+                    std::snprintf(text, sizeof text, "at (%d, %d) #%06X where the model has #%06X",
+                                  x, y, got & 0xFFFFFFu, want & 0xFFFFFFu);
+                    first = text;
+                }
+            }
+        return differ == 0
+                   ? ""
+                   : std::to_string(differ) + " pixels differ from the model's, first " + first;
+    };
+}
+
+} // namespace lc::test
