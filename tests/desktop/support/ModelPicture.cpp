@@ -1,6 +1,7 @@
 #include "ModelPicture.h"
 
 #include "tests/support/HeadlessRun.h"
+#include "tests/support/Pixels.h"
 
 #include <cstdio>
 
@@ -8,18 +9,25 @@ namespace lc::test {
 
 namespace {
 
-// Whether a pixel (logical) lies on a button of the form or its focus frame beside it.
-bool onButton(const std::string& form, int x, int y) {
+// The form's buttons, in logical pixels.
+std::vector<QRect> buttonsOf(const std::string& form) {
+    std::vector<QRect> out;
     for (const char* name :
          {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"}) {
         if (form == "Form2" && std::string(name) > "Command3")
             break;
         const Button& b = buttonOf(form, name);
-        const QRect r(int(pixels(b.left)), int(pixels(b.top)), int(pixels(b.width)) + 1,
-                      int(pixels(ButtonHeight)) + 1);
+        out.emplace_back(int(pixels(b.left)), int(pixels(b.top)), int(pixels(b.width)) + 1,
+                         int(pixels(ButtonHeight)) + 1);
+    }
+    return out;
+}
+
+// Whether a pixel (logical) lies on a button or its focus frame beside it.
+bool onButton(const std::vector<QRect>& buttons, int x, int y) {
+    for (const QRect& r : buttons)
         if (r.adjusted(-2, -2, 2, 2).contains(x, y))
             return true;
-    }
     return false;
 }
 
@@ -36,7 +44,8 @@ QImage modelPicture(const std::string& form, const std::vector<std::string>& cli
 Check modelPixels(const std::string& form, const std::vector<std::string>& clicks, int ratio) {
     const QImage expected = modelPicture(form, clicks, ratio);
     const QSize size = QSize(ClientWidth, ClientHeight) * ratio;
-    return [form, expected, ratio, size](const QImage& seen) -> std::string {
+    const std::vector<QRect> buttons = buttonsOf(form);
+    return [buttons, expected, ratio, size](const QImage& seen) -> std::string {
         if (expected.size() != size)
             return "no model picture";
         if (seen.size() != size)
@@ -46,7 +55,7 @@ Check modelPixels(const std::string& form, const std::vector<std::string>& click
         std::string first;
         for (int y = 0; y < seen.height(); ++y)
             for (int x = 0; x < seen.width(); ++x) {
-                if (onButton(form, x / ratio, y / ratio))
+                if (onButton(buttons, x / ratio, y / ratio))
                     continue;
                 const QRgb want = expected.pixel(x, y) | 0xFF000000u;
                 const QRgb got = seen.pixel(x, y) | 0xFF000000u;
@@ -57,9 +66,16 @@ Check modelPixels(const std::string& form, const std::vector<std::string>& click
                     first = text;
                 }
             }
-        return differ == 0
-                   ? ""
-                   : std::to_string(differ) + " pixels differ from the model's, first " + first;
+        if (differ > 0)
+            return std::to_string(differ) + " pixels differ from the model's, first " + first;
+        // Not judged pixel for pixel, the buttons must show all the same.
+        for (const QRect& b : buttons)
+            if (countOther(seen, Background,
+                           QRect(b.topLeft() * ratio, b.size() * ratio)
+                               .adjusted(ratio, ratio, -ratio, -ratio)) == 0)
+                return "the button at (" + std::to_string(b.x()) + ", " + std::to_string(b.y()) +
+                       ") not painted";
+        return "";
     };
 }
 

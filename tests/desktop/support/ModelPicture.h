@@ -20,7 +20,7 @@ namespace lc::test {
 // run, in device pixels at a device pixel ratio, on the test's Background.
 QImage modelPicture(const std::string& form, const std::vector<std::string>& clicks, int ratio = 1);
 // The window has the model's pixels outside its buttons (and their focus
-// frames), device pixel for device pixel.
+// frames), device pixel for device pixel, and its buttons painted.
 Check modelPixels(const std::string& form, const std::vector<std::string>& clicks, int ratio = 1);
 
 } // namespace lc::test

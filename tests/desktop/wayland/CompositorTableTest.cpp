@@ -96,21 +96,27 @@ protected:
                 std::this_thread::sleep_for(200ms); // between looks
             if (!program_->running())
                 return false;
-            compositor_->placeApart();
-            program_->waitUntilQuiet(5s);
-            const QImage shot = compositor_->screen();
-            const std::vector<QPoint> corners = blankClientsOn(shot, scale_);
-            if (corners.size() != 2)
-                continue;
-            // Form1 has a button near its top; Form2 has none there.
-            const QPoint fan = centreOf(buttonOf("Form1", "Command7")) * scale_;
-            const bool firstIsForm1 =
-                (shot.pixel(corners[0] + fan) | 0xFF000000u) != qrgbOf(Background);
-            corner_["Form1"] = firstIsForm1 ? corners[0] : corners[1];
-            corner_["Form2"] = firstIsForm1 ? corners[1] : corners[0];
-            return true;
+            if (lookForBoth())
+                return true;
         }
         return false;
+    }
+
+    // One look for both on the first output, placed apart first.
+    bool lookForBoth() {
+        compositor_->placeApart();
+        program_->waitUntilQuiet(5s);
+        const QImage shot = compositor_->screen();
+        const std::vector<QPoint> corners = blankClientsOn(shot, scale_);
+        if (corners.size() != 2)
+            return false;
+        // Form1 has a button near its top; Form2 has none there.
+        const QPoint fan = centreOf(buttonOf("Form1", "Command7")) * scale_;
+        const bool firstIsForm1 =
+            (shot.pixel(corners[0] + fan) | 0xFF000000u) != qrgbOf(Background);
+        corner_["Form1"] = firstIsForm1 ? corners[0] : corners[1];
+        corner_["Form2"] = firstIsForm1 ? corners[1] : corners[0];
+        return true;
     }
 
     // The form's client area in device pixels, on the output it is on.
@@ -120,13 +126,16 @@ protected:
         return compositor_->screen().copy(QRect(corner_.at(form), Client * scale_));
     }
 
-    // Form1 moved to the second output (scale 2) and found there, showing only
-    // background along its top and left edges.
-    std::string moveToSecond() {
-        if (!compositor_->moveToOutput("Form1", true))
-            return "the compositor did not move Form1";
+    // Form1 found on the output it was moved to, showing only background
+    // along its top and left edges: alone on the second (scale 2), beside
+    // Form2 on the first.
+    std::string findForm1(bool second) {
         const bool found = pollUntil(
             [&] {
+                if (!second) {
+                    onSecond_.erase("Form1");
+                    return lookForBoth();
+                }
                 const std::vector<QPoint> corners = blankClientsOn(compositor_->secondScreen(), 2);
                 if (corners.size() != 1)
                     return false;
@@ -137,9 +146,10 @@ protected:
             20s, 200ms);
         if (found)
             return "";
-        return "Form1 not found on the second output, showing background; " +
-               saveForInspection(compositor_->secondScreen(),
-                                 std::string(Compositor::nameOf(GetParam())) + "-second");
+        return std::string("Form1 not found on the ") + (second ? "second" : "first") +
+               " output, showing background; " +
+               saveForInspection(second ? compositor_->secondScreen() : compositor_->screen(),
+                                 std::string(Compositor::nameOf(GetParam())) + "-moved");
     }
 
     // A button pressed as a user would: clicked, or reached from the focused
@@ -181,6 +191,8 @@ protected:
     // Whether the program keeps a processor busy (the ball's counting waits),
     // within a bound long enough for a loaded machine to give it some time.
     bool busy() { return program_->waitUntilBusy(5s); }
+
+    void movesToScale2AndBack(bool duringTheBall);
 
     std::unique_ptr<Compositor> compositor_;
     std::optional<ProgramProcess> program_;
@@ -318,8 +330,9 @@ namespace {
 
 // Moved to an output of another scale, the window is cleared to background
 // there, as a repaint by the window system leaves it, and draws the next
-// pattern at the new scale; moved back, at the old one.
-TEST_P(Compositors, MovedIdleToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale2) {
+// pattern at the new scale: moved to scale 2, then back to scale 1, idle or
+// while balls roll (the move is seen between two balls, or at the next figure).
+void Compositors::movesToScale2AndBack(bool duringTheBall) {
     ASSERT_NO_FATAL_FAILURE(start());
     if (!compositor_->noSecondOutput().empty()) {
         cannot("moving between outputs", compositor_->noSecondOutput());
@@ -329,35 +342,41 @@ TEST_P(Compositors, MovedIdleToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale
     ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
     press("Form1", "Command1", !pointer());
     ASSERT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command1"})), "");
-    ASSERT_EQ(moveToSecond(), "");
-    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {}, 2)), "") << "after the move";
-    active_.clear(); // the move may have taken the focus
-    press("Form1", "Command7", !pointer());
-    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
+    struct Move {
+        bool second;
+        const char* then; // the pattern drawn there
+    };
+    for (const Move& m : {Move{true, "Command7"}, Move{false, "Command1"}}) {
+        const int ratio = m.second ? 2 : scale_;
+        const std::string where = m.second ? "on the second output" : "back on the first";
+        if (duringTheBall) {
+            // Ten in a row, a second or two: the move comes while one rolls.
+            for (int ball = 0; ball < 10; ++ball)
+                press("Form1", "Command4", !pointer());
+            ASSERT_TRUE(busy()) << "no ball rolled";
+        }
+        ASSERT_TRUE(compositor_->moveToOutput("Form1", m.second)) << where;
+        if (duringTheBall) {
+            EXPECT_TRUE(busy()) << "the balls ended before the move " << where;
+            program_->waitUntilQuiet(20s);
+        }
+        ASSERT_EQ(findForm1(m.second), "");
+        EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {}, ratio)), "") << "moved " << where;
+        active_.clear(); // the move may have taken the focus
+        press("Form1", m.then, !pointer());
+        EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {std::string("Form1.") + m.then}, ratio)),
+                  "")
+            << where << "; stderr: " << stderrText();
+    }
     EXPECT_EQ(stderrText(), "");
 }
 
-TEST_P(Compositors, MovedDuringTheBallToAnOutputOfScale2ItShowsBackgroundThenDrawsAtScale2) {
-    ASSERT_NO_FATAL_FAILURE(start());
-    if (!compositor_->noSecondOutput().empty()) {
-        cannot("moving between outputs", compositor_->noSecondOutput());
-        return;
-    }
-    ASSERT_TRUE(compositor_->addSecondOutput());
-    ASSERT_TRUE(startProgram()) << lastShot_ << "; stderr: " << stderrText();
-    press("Form1", "Command1", !pointer());
-    ASSERT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command1"})), "");
-    // Three balls in a row, a few seconds: the move comes while one rolls.
-    for (int ball = 0; ball < 3; ++ball)
-        press("Form1", "Command4", !pointer());
-    EXPECT_TRUE(busy()) << "no ball rolled";
-    ASSERT_EQ(moveToSecond(), "");
-    program_->waitUntilQuiet(20s);
-    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {}, 2)), "") << "after the balls";
-    active_.clear();
-    press("Form1", "Command7", !pointer());
-    EXPECT_EQ(waitFor("Form1", modelPixels("Form1", {"Form1.Command7"}, 2)), "") << stderrText();
-    EXPECT_EQ(stderrText(), "");
+TEST_P(Compositors, MovedIdleToScale2AndBackItShowsBackgroundThenDrawsAtEachScale) {
+    movesToScale2AndBack(false);
+}
+
+TEST_P(Compositors, MovedDuringTheBallToScale2AndBackItShowsBackgroundThenDrawsAtEachScale) {
+    movesToScale2AndBack(true);
 }
 
 std::string nameOf(const ::testing::TestParamInfo<Kind>& info) {

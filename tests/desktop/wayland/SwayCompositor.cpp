@@ -1,5 +1,7 @@
 #include "SwayCompositor.h"
 
+#include "tests/desktop/support/Waiting.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,8 +71,7 @@ SwayCompositor::SwayCompositor(Options options) : Compositor(options) {
                                                           {"SWAYSOCK", std::nullopt}});
     // sway names its socket wayland-N in its folder; ours links to it.
     socket_ = "wayland-1";
-    for (int i = 0; i < 300 && !std::filesystem::exists(swayDir_ + "/" + socket_); ++i)
-        std::this_thread::sleep_for(50ms);
+    pollUntil([&] { return std::filesystem::exists(swayDir_ + "/" + socket_); }, 15s);
     std::error_code ignored;
     std::filesystem::create_symlink(swayDir_ + "/" + socket_, runtimeDir_ + "/" + socket_, ignored);
     for (const auto& entry : std::filesystem::directory_iterator(swayDir_, ignored))
@@ -79,7 +80,19 @@ SwayCompositor::SwayCompositor(Options options) : Compositor(options) {
     if (!waitUntilReady(sway_->stderrText()))
         return;
     keyboard_.emplace("/usr/bin/wtype", std::vector<std::string>{"-s", "100000000"}, waylandOnly());
-    std::this_thread::sleep_for(200ms);
+    // The seat has no keyboard but this one: ready once sway lists it.
+    const auto listed = [&] {
+        std::string inputs;
+        if (swaymsg({"-t", "get_inputs"}, &inputs) != 0)
+            return false;
+        for (const QJsonValue& input :
+             QJsonDocument::fromJson(QByteArray::fromStdString(inputs)).array())
+            if (input.toObject().value("type").toString() == QLatin1String("keyboard"))
+                return true;
+        return false;
+    };
+    if (!pollUntil(listed, 10s))
+        failure_ = "sway lists no keyboard; its log: " + sway_->stderrText();
 }
 
 SwayCompositor::~SwayCompositor() {
@@ -129,7 +142,8 @@ bool SwayCompositor::placeApart() {
            swaymsg({"[title=\"^Form2$\"] move position 700 60"}) == 0;
 }
 
-// Keys sent the moment the focus moves are lost now and then: a pause first.
+// Keys sent the moment the focus moves are lost now and then: a pause first,
+// since nothing outside the toolkit tells when it has taken the activation in.
 bool SwayCompositor::activate(const std::string& title, QPoint) {
     const bool focused = swaymsg({"[title=\"^" + title + "$\"] focus"}) == 0;
     std::this_thread::sleep_for(200ms);
