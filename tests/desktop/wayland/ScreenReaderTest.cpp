@@ -2,13 +2,13 @@
 // desktop of the test's own (WestonDesktop), over AT-SPI on a private session
 // bus (SessionBus).
 #include "tests/desktop/support/SessionBus.h"
+#include "tests/desktop/support/Waiting.h"
 #include "tests/desktop/wayland/WestonDesktop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -16,7 +16,6 @@ namespace lc::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 // The calls into a window that start-up makes, and that one roll of the ball
 // makes at the windows' designed size (linecircle-trace Form1.Command4 lists
@@ -51,10 +50,8 @@ TEST(ScreenReader, EachOfQuickPressesOnOneButtonIsAClickInTurn) {
     const auto failed = [&] {
         return program.stderrText().find("run-time error") != std::string::npos;
     };
-    for (auto until = Clock::now() + 20s; !failed() && Clock::now() < until;)
-        std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(failed()) << "no call failed: fewer than three balls rolled; stderr: "
-                          << program.stderrText();
+    ASSERT_TRUE(pollUntil(failed, 20s))
+        << "no call failed: fewer than three balls rolled; stderr: " << program.stderrText();
     EXPECT_NE(program.stderrText().find("Call failed: Line failed"), std::string::npos)
         << "the failing call was not the hatching's first: " << program.stderrText();
 }

@@ -196,6 +196,8 @@ TEST(Buffers, StayWithinTheirBoundWhileTheCompositorHoldsThemAll) {
     const std::size_t perBuffer = std::size_t(Size.width()) * Size.height() * 4;
     const int bound = int(WaylandPresenter::MaxBufferBytes / perBuffer);
     std::thread later([] {
+        // Time for the loop to reach the bound and wait there: a presenter that
+        // waits cannot be asked from another thread.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         weston->proxy()->holdReleases(false);
     });
