@@ -6,6 +6,7 @@
 #include "desktop/RepaintPresenter.h"
 #include "desktop/Translations.h"
 #include "desktop/WaylandSocketProbe.h"
+#include "desktop/x11/X11Connection.h"
 #include "desktop/x11/X11DisplayProbe.h"
 #include "desktop/x11/X11Presenter.h"
 #include "desktop/x11/X11WindowWatch.h"
@@ -100,15 +101,27 @@ void preferRepaint() {
 
 std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
                                         const QRegion& figureArea, Presenter::RepaintFn repaint) {
-    if (imageRatio == window->devicePixelRatio() && !repaintPreferred) {
-        if (std::unique_ptr<Presenter> x11 = X11Presenter::forWindow(window, repaint))
-            return x11;
+    const bool ownPresenter = imageRatio == window->devicePixelRatio() && !repaintPreferred;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (ownPresenter && x11) {
+        if (std::unique_ptr<Presenter> presenter = X11Presenter::forWindow(window))
+            return presenter;
+        // No connection of our own serves the window (its visual, or no room
+        // for another client): the toolkit's repaint, held to the same
+        // confirmations on the toolkit's connection.
+        xcb_connection_t* toolkit = x11->connection();
+        return std::make_unique<RepaintPresenter>(
+            std::move(repaint), true,
+            RepaintPresenter::ToolkitConnection{
+                .send = [toolkit] { X11Connection::flushToolkit(toolkit); },
+                .roundTrip = [toolkit] { X11Connection::roundTripToolkit(toolkit); }});
+    }
 #ifdef LC_HAVE_WAYLAND
+    if (ownPresenter)
         if (std::unique_ptr<Presenter> wayland =
                 WaylandPresenter::forWindow(window, figureArea, repaint))
             return wayland;
 #endif
-    }
     (void)figureArea;
     // A Wayland compositor keeps each window's last picture: its exposes (one
     // at every change of the active window) lose nothing.

@@ -33,8 +33,10 @@ void onBrokenX11Connection(void (*handler)());
 // The presenter for a window whose image has imageRatio device pixels a
 // logical one: the window system's own where there is one for the platform
 // and the image is at the window's own resolution, else the repaint fallback
-// (the toolkit's painting then scales the image). figureArea: the image's
-// pixels that figures show on (all but the buttons').
+// (the toolkit's painting then scales the image). On X11 a window that our
+// own presenter cannot serve gets the fallback, confirmed by round trips on
+// the toolkit's connection. figureArea: the image's pixels that figures show
+// on (all but the buttons').
 std::unique_ptr<Presenter> presenterFor(QWindow* window, double imageRatio,
                                         const QRegion& figureArea, Presenter::RepaintFn repaint);
 // Figures through the toolkit's repaint even where the window system has a

@@ -19,6 +19,7 @@
 #include <bit>
 #include <cstring>
 #include <malloc.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -155,9 +156,11 @@ TEST_P(Visuals, TheServerHoldsTheExactColoursOfEachFigure) {
     ASSERT_TRUE(server.running()) << "no server for " << c.name;
     PlainWindow w(server.display());
     ASSERT_NE(w.d, nullptr);
-    X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
+    const auto served = X11Presenter::open(server.display(), std::uint32_t(w.window), nullptr);
+    ASSERT_NE(served, nullptr) << c.name << " is not served";
+    X11Presenter& presenter = *served;
     QImage image(Width, Height, QImage::Format_RGB32);
-    ASSERT_TRUE(presenter.openDirect(image.size())) << c.name << " is not served";
+    presenter.prepare(image.size());
     EXPECT_EQ(presenter.sharesMemory(), c.sharedMemory);
 
     // The program's colours in stripes, then two figures over them, each sent alone.
@@ -211,20 +214,21 @@ Figure draw(Surface& s, const test::FigureCase& f, Color colour) {
 struct Twins {
     explicit Twins(const std::string& display)
         : filled(display), pixels(display, Width, Height, Width + 10),
-          fillPresenter(display, std::uint32_t(filled.window), nullptr, nullptr),
-          pixelPresenter(display, std::uint32_t(pixels.window), nullptr, nullptr) {}
+          fillPresenter(X11Presenter::open(display, std::uint32_t(filled.window), nullptr)),
+          pixelPresenter(X11Presenter::open(display, std::uint32_t(pixels.window), nullptr)) {}
+    bool served() const { return fillPresenter && pixelPresenter; }
     void send(const Surface& s, const Figure& f) {
-        Sender{fillPresenter, true}.send(s, f);
-        Sender{pixelPresenter, false}.send(s, f);
+        Sender{*fillPresenter, true}.send(s, f);
+        Sender{*pixelPresenter, false}.send(s, f);
     }
     void sendAll(const Surface& s) {
-        fillPresenter.present(s.pixels(), QRegion(0, 0, Width, Height));
-        pixelPresenter.present(s.pixels(), QRegion(0, 0, Width, Height));
+        fillPresenter->present(s.pixels(), QRegion(0, 0, Width, Height));
+        pixelPresenter->present(s.pixels(), QRegion(0, 0, Width, Height));
     }
     // What differs, empty when nothing does.
     std::string check(const QImage& image) {
-        fillPresenter.confirm();
-        pixelPresenter.confirm();
+        fillPresenter->confirm();
+        pixelPresenter->confirm();
         std::string first;
         if (filled.mismatches(image, &first, Buttons) != 0)
             return "against the image: " + first;
@@ -237,7 +241,7 @@ struct Twins {
         return a.size() == b.size() && !a.empty() ? "" : "windows not read";
     }
     PlainWindow filled, pixels;
-    X11Presenter fillPresenter, pixelPresenter;
+    std::unique_ptr<X11Presenter> fillPresenter, pixelPresenter;
 };
 
 Surface makeSurface() {
@@ -254,9 +258,10 @@ TEST_P(Visuals, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
     ASSERT_TRUE(server.running()) << "no server for " << c.name;
     Twins twins(server.display());
     ASSERT_NE(twins.filled.d, nullptr);
+    ASSERT_TRUE(twins.served()) << c.name << " is not served";
     Surface s = makeSurface();
-    ASSERT_TRUE(twins.fillPresenter.openDirect(s.pixels().size())) << c.name << " is not served";
-    EXPECT_EQ(twins.fillPresenter.sharesMemory(), c.sharedMemory);
+    twins.fillPresenter->prepare(s.pixels().size());
+    EXPECT_EQ(twins.fillPresenter->sharesMemory(), c.sharedMemory);
     twins.sendAll(s);
     int solid = 0;
     for (const test::FigureCase& f : test::FigureCases)
@@ -279,6 +284,7 @@ TEST_P(Visuals, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
     ASSERT_TRUE(server.running()) << "no server for " << c.name;
     Twins twins(server.display());
     ASSERT_NE(twins.filled.d, nullptr);
+    ASSERT_TRUE(twins.served()) << c.name << " is not served";
     Surface s = makeSurface();
     twins.sendAll(s);
     const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
@@ -304,6 +310,7 @@ TEST_P(Visuals, RepeatedFillsLandInTheirColour) {
     ASSERT_TRUE(server.running()) << "no server for " << c.name;
     Twins twins(server.display());
     ASSERT_NE(twins.filled.d, nullptr);
+    ASSERT_TRUE(twins.served()) << c.name << " is not served";
     Surface s = makeSurface();
     twins.sendAll(s);
     const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
@@ -340,6 +347,7 @@ TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
     ASSERT_TRUE(server.running()) << "no server for " << c.name;
     Twins twins(server.display());
     ASSERT_NE(twins.filled.d, nullptr);
+    ASSERT_TRUE(twins.served()) << c.name << " is not served";
     Surface s = makeSurface();
     twins.sendAll(s);
     const Color colours[] = {Color::fromRgb(255, 0, 0), Color::fromRgb(0, 0, 128),
@@ -351,13 +359,43 @@ TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
         const Color colour = colours[(i / 7) % 3];
         twins.send(s, i % 5 == 4 ? s.Line(line, x, 0, 1500 - x, 1200, colour)
                                  : s.Line(line, x, 0, x, 1200, colour));
-        highest = std::max(highest, twins.fillPresenter.unconfirmed());
+        highest = std::max(highest, twins.fillPresenter->unconfirmed());
     }
     EXPECT_LE(highest, ConfirmationPolicy::MaxUnconfirmed);
     EXPECT_EQ(twins.check(s.image()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Visuals, ::testing::ValuesIn(ServerCases), nameOf);
+
+// A DirectColor window's pixels index its colour map, though its masks look
+// like a TrueColor visual's: it is not served, and a TrueColor window beside
+// it on the same server is.
+TEST(WindowVisual, ADirectColorWindowIsNotServed) {
+    test::XvfbServer server("320x240x24", {});
+    ASSERT_TRUE(server.running());
+    PlainWindow trueColour(server.display());
+    ASSERT_NE(trueColour.d, nullptr);
+    Display* d = trueColour.d;
+    XVisualInfo wanted{};
+    wanted.screen = DefaultScreen(d);
+    wanted.depth = 24;
+    wanted.c_class = DirectColor;
+    int found = 0;
+    XVisualInfo* direct =
+        XGetVisualInfo(d, VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &found);
+    ASSERT_GT(found, 0) << "the server offers no DirectColor visual";
+    XSetWindowAttributes attributes{};
+    attributes.colormap = XCreateColormap(d, DefaultRootWindow(d), direct->visual, AllocNone);
+    const Window window =
+        XCreateWindow(d, DefaultRootWindow(d), Width + 10, 0, Width, Height, 0, 24, InputOutput,
+                      direct->visual, CWColormap | CWBorderPixel | CWBackPixel, &attributes);
+    XFree(direct);
+    XMapWindow(d, window);
+    XSync(d, False);
+    EXPECT_EQ(X11Presenter::open(server.display(), std::uint32_t(window), nullptr), nullptr);
+    EXPECT_NE(X11Presenter::open(server.display(), std::uint32_t(trueColour.window), nullptr),
+              nullptr);
+}
 
 class ManyRectangles : public ::testing::TestWithParam<bool> {};
 
@@ -369,7 +407,9 @@ TEST_P(ManyRectangles, AFillOfMoreThanOneRequestHoldsEveryPixel) {
     ASSERT_TRUE(server.running());
     PlainWindow w(server.display(), Side, Side);
     ASSERT_NE(w.d, nullptr);
-    X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
+    const auto served = X11Presenter::open(server.display(), std::uint32_t(w.window), nullptr);
+    ASSERT_NE(served, nullptr);
+    X11Presenter& presenter = *served;
     QImage image(Side, Side, QImage::Format_RGB32);
     image.fill(0xFFF0F0F0);
     presenter.present(image, QRegion(image.rect()));
@@ -403,7 +443,9 @@ TEST_P(DestroyedWindow, ErrorsAreReadAndDroppedSoMemoryStaysFlat) {
     ASSERT_TRUE(server.running());
     PlainWindow w(server.display());
     ASSERT_NE(w.d, nullptr);
-    X11Presenter presenter(server.display(), std::uint32_t(w.window), nullptr, nullptr);
+    const auto served = X11Presenter::open(server.display(), std::uint32_t(w.window), nullptr);
+    ASSERT_NE(served, nullptr);
+    X11Presenter& presenter = *served;
     QImage image(Width, Height, QImage::Format_RGB32);
     image.fill(0xFF0000FF);
     presenter.present(image, QRegion(image.rect()));

@@ -25,6 +25,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
+#include <vector>
+#include <xcb/xcb.h>
 
 namespace lc {
 namespace {
@@ -181,6 +183,68 @@ INSTANTIATE_TEST_SUITE_P(Bound, RunningAhead,
                              AheadCase{"SlowCallsAtMost4Milliseconds", "Command4", 100, 5ms, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Every client slot that the toolkit's connection left is taken from before
+// the windows are shown until freeSlots: the program's own connection is
+// refused, so its figures go through the toolkit's repaint.
+class FullServer : public RealWindow {
+protected:
+    void SetUp() override {
+        ASSERT_NE(test::PrivateServer(), nullptr);
+        for (int i = 0; i < 4096; ++i) {
+            xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                break;
+            }
+            slots_.push_back(c);
+        }
+        RealWindow::SetUp();
+    }
+    void TearDown() override {
+        freeSlots();
+        RealWindow::TearDown();
+    }
+    void freeSlots() {
+        for (xcb_connection_t* c : slots_)
+            xcb_disconnect(c);
+        slots_.clear();
+    }
+
+private:
+    std::vector<xcb_connection_t*> slots_;
+};
+
+// Figures through the toolkit's repaint are confirmed as our own are: at a
+// handler's end, by a round trip on the toolkit's connection, so the next
+// click's first call sees the whole figure, drawn by a server that was
+// stopped while the last line went out.
+TEST_F(FullServer, TheNextHandlerStartsOnlyOnceTheServerHasTheRepaintedFigure) {
+    ASSERT_EQ(X11Presenter::forWindow(form1->windowHandle()), nullptr)
+        << "the server had room for a connection of the program's own";
+    ServerPause pause;
+    int lines = 0;
+    bool secondStarted = false, serverWasStopped = false;
+    QImage atSecondStart;
+    backend.probe = [&](const Call& call) {
+        if (!std::holds_alternative<LineCall>(call.args))
+            return;
+        if (++lines == 24) // the last line of the vertical hatching, sent on a stopped server
+            pause.stopFor(200ms, false);
+        if (lines == 25) {
+            secondStarted = true;
+            serverWasStopped = pause.stopped;
+            freeSlots(); // room for the grab's connection
+            atSecondStart = shot();
+        }
+    };
+    runtime.click("Form1", "Command1");
+    runtime.click("Form1", "Command2");
+    ASSERT_TRUE(secondStarted);
+    EXPECT_FALSE(serverWasStopped) << "the next handler ran before the server had the figure";
+    EXPECT_EQ(test::crossingsAlongRow(atSecondStart, HatchRow, Blue), 24)
+        << test::saveForInspection(atSecondStart, "at-second-start");
+}
+
 // A handler's end confirms: the next event is handled only once the server
 // has drawn everything, so the next click's first call sees the whole figure.
 TEST_F(RealWindow, TheNextHandlerStartsOnlyOnceTheServerHasEverything) {
@@ -215,12 +279,11 @@ TEST_F(RealWindow, FiguresGoToTheToolkitsDisplayNotToDisplay) {
     ASSERT_TRUE(other.running());
     const std::string own = std::getenv("DISPLAY");
     setenv("DISPLAY", other.display().c_str(), 1);
-    const auto presenter = X11Presenter::forWindow(form1->windowHandle(), nullptr);
-    ASSERT_NE(presenter, nullptr);
+    const auto presenter = X11Presenter::forWindow(form1->windowHandle());
     QImage image(form1->size(), QImage::Format_RGB32);
     const QRect figure(20, 30, 40, 10);
     image.fill(QColor(0, 0, 0x80));
-    const bool direct = presenter->openDirect(image.size());
+    const bool direct = presenter != nullptr;
     if (direct) {
         presenter->present(image, QRegion(figure));
         presenter->confirm();
