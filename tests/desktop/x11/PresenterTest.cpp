@@ -20,6 +20,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,27 +250,37 @@ Surface makeSurface() {
                    Surface::Pens{Color::fromRgb(0, 0, 255), DefaultBackColor, 2});
 }
 
+// A server of the case's visual with the twins on it, both sent a plain
+// surface whole: where each test's figures start.
+class TwinWindows : public ::testing::TestWithParam<ServerCase> {
+protected:
+    void SetUp() override {
+        const ServerCase& c = GetParam();
+        server_.emplace(serverFor(c));
+        ASSERT_TRUE(server_->running()) << "no server for " << c.name;
+        twins_.emplace(server_->display());
+        ASSERT_NE(twins_->filled.d, nullptr);
+        ASSERT_TRUE(twins_->served()) << c.name << " is not served";
+        twins_->sendAll(s);
+    }
+
+    std::optional<test::XvfbServer> server_;
+    std::optional<Twins> twins_;
+    Surface s = makeSurface();
+};
+
 // Every figure kind in every colour, each over the one before, each confirmed
 // and compared alone: with the window image, and with a window sent the same
 // figures as pixels, the buttons' places included.
-TEST_P(Visuals, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
-    const ServerCase& c = GetParam();
-    test::XvfbServer server(serverFor(c));
-    ASSERT_TRUE(server.running()) << "no server for " << c.name;
-    Twins twins(server.display());
-    ASSERT_NE(twins.filled.d, nullptr);
-    ASSERT_TRUE(twins.served()) << c.name << " is not served";
-    Surface s = makeSurface();
-    twins.fillPresenter->prepare(s.pixels().size());
-    EXPECT_EQ(twins.fillPresenter->sharesMemory(), c.sharedMemory);
-    twins.sendAll(s);
+TEST_P(TwinWindows, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
+    EXPECT_EQ(twins_->fillPresenter->sharesMemory(), GetParam().sharedMemory);
     int solid = 0;
     for (const test::FigureCase& f : test::FigureCases)
         for (const Color colour : test::FigureColours) {
             const Figure drawn = draw(s, f, colour);
             solid += drawn.solid ? 1 : 0;
-            twins.send(s, drawn);
-            const std::string wrong = twins.check(s.image());
+            twins_->send(s, drawn);
+            const std::string wrong = twins_->check(s.image());
             ASSERT_EQ(wrong, "") << f.name << " in colour " << colour.value;
         }
     EXPECT_GT(solid, 0);
@@ -278,41 +289,25 @@ TEST_P(Visuals, EachSolidFigureAsAFillLeavesThePixelsAnImageWould) {
 // One handler's figures, fills and pixels in turn and confirmed only at its
 // end, as a fan over a hatching is: a fill must not be overtaken by an image
 // put sent before it, nor overtake one sent after it.
-TEST_P(Visuals, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
-    const ServerCase& c = GetParam();
-    test::XvfbServer server(serverFor(c));
-    ASSERT_TRUE(server.running()) << "no server for " << c.name;
-    Twins twins(server.display());
-    ASSERT_NE(twins.filled.d, nullptr);
-    ASSERT_TRUE(twins.served()) << c.name << " is not served";
-    Surface s = makeSurface();
-    twins.sendAll(s);
+TEST_P(TwinWindows, FillsAndImagePutsMixedInOneHandlerLandInOrder) {
     const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
     const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
     for (float y = 150; y < 1200; y += 150)
-        twins.send(s, s.Line(line, 0, y, 1500, y, green)); // fills
-    twins.send(s, s.Line(line, 0, 0, 1500, 1200, red));    // pixels over them
-    twins.send(s, s.Circle(Flag::ColorGiven, 750, 600, 300, green));
-    twins.send(
+        twins_->send(s, s.Line(line, 0, y, 1500, y, green)); // fills
+    twins_->send(s, s.Line(line, 0, 0, 1500, 1200, red));    // pixels over them
+    twins_->send(s, s.Circle(Flag::ColorGiven, 750, 600, 300, green));
+    twins_->send(
         s, s.Line(line | Flag::FilledBox, 300, 300, 900, 700, s.backColor())); // a fill over both
-    twins.send(s, s.Line(line, 0, 1200, 1500, 0, green));
-    twins.send(s, s.Line(line, 600, 0, 600, 1200, red)); // a fill over the diagonal
-    twins.send(s, s.Line(line | Flag::OutlineBox, 150, 150, 1350, 1050, red));
-    twins.send(s, s.Line(line, 600, 0, 600, 1200, s.backColor())); // and one in another colour
-    EXPECT_EQ(twins.check(s.image()), "");
+    twins_->send(s, s.Line(line, 0, 1200, 1500, 0, green));
+    twins_->send(s, s.Line(line, 600, 0, 600, 1200, red)); // a fill over the diagonal
+    twins_->send(s, s.Line(line | Flag::OutlineBox, 150, 150, 1350, 1050, red));
+    twins_->send(s, s.Line(line, 600, 0, 600, 1200, s.backColor())); // and one in another colour
+    EXPECT_EQ(twins_->check(s.image()), "");
 }
 
 // Fills that repeat the last one's rectangles, as a sweep's do, in the same
 // colour or another, and after other figures: each lands as the image has it.
-TEST_P(Visuals, RepeatedFillsLandInTheirColour) {
-    const ServerCase& c = GetParam();
-    test::XvfbServer server(serverFor(c));
-    ASSERT_TRUE(server.running()) << "no server for " << c.name;
-    Twins twins(server.display());
-    ASSERT_NE(twins.filled.d, nullptr);
-    ASSERT_TRUE(twins.served()) << c.name << " is not served";
-    Surface s = makeSurface();
-    twins.sendAll(s);
+TEST_P(TwinWindows, RepeatedFillsLandInTheirColour) {
     const Color red = Color::fromRgb(255, 0, 0), green = Color::fromRgb(0, 128, 0);
     const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
     const struct {
@@ -333,23 +328,15 @@ TEST_P(Visuals, RepeatedFillsLandInTheirColour) {
         {"the box in another colour", line | Flag::FilledBox, 0, 750, 1500, 1050, green},
     };
     for (const auto& step : steps) {
-        twins.send(s, s.Line(step.flags, step.x1, step.y1, step.x2, step.y2, step.colour));
-        ASSERT_EQ(twins.check(s.image()), "") << step.name;
+        twins_->send(s, s.Line(step.flags, step.x1, step.y1, step.x2, step.y2, step.colour));
+        ASSERT_EQ(twins_->check(s.image()), "") << step.name;
     }
 }
 
 // A long run of figures with no confirmation asked for, as the sweep's: no
 // call returns more than MaxUnconfirmed calls ahead of the server, and what the
 // server holds at the end is the image.
-TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
-    const ServerCase& c = GetParam();
-    test::XvfbServer server(serverFor(c));
-    ASSERT_TRUE(server.running()) << "no server for " << c.name;
-    Twins twins(server.display());
-    ASSERT_NE(twins.filled.d, nullptr);
-    ASSERT_TRUE(twins.served()) << c.name << " is not served";
-    Surface s = makeSurface();
-    twins.sendAll(s);
+TEST_P(TwinWindows, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
     const Color colours[] = {Color::fromRgb(255, 0, 0), Color::fromRgb(0, 0, 128),
                              DefaultBackColor};
     const std::int32_t line = Flag::StartGiven | Flag::ColorGiven;
@@ -357,15 +344,16 @@ TEST_P(Visuals, ALongRunOfFiguresStaysWithinTheConfirmationBound) {
     for (int i = 0; i < 1000; ++i) {
         const float x = float(i % 1500);
         const Color colour = colours[(i / 7) % 3];
-        twins.send(s, i % 5 == 4 ? s.Line(line, x, 0, 1500 - x, 1200, colour)
-                                 : s.Line(line, x, 0, x, 1200, colour));
-        highest = std::max(highest, twins.fillPresenter->unconfirmed());
+        twins_->send(s, i % 5 == 4 ? s.Line(line, x, 0, 1500 - x, 1200, colour)
+                                   : s.Line(line, x, 0, x, 1200, colour));
+        highest = std::max(highest, twins_->fillPresenter->unconfirmed());
     }
     EXPECT_LE(highest, ConfirmationPolicy::MaxUnconfirmed);
-    EXPECT_EQ(twins.check(s.image()), "");
+    EXPECT_EQ(twins_->check(s.image()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Visuals, ::testing::ValuesIn(ServerCases), nameOf);
+INSTANTIATE_TEST_SUITE_P(Servers, TwinWindows, ::testing::ValuesIn(ServerCases), nameOf);
 
 // A DirectColor window's pixels index its colour map, though its masks look
 // like a TrueColor visual's: it is not served, and a TrueColor window beside
