@@ -5,6 +5,7 @@
 #include "tests/desktop/support/XvfbServer.h"
 #include "tests/desktop/x11/RunningForms.h"
 #include "tests/support/Pixels.h"
+#include "tests/support/ProcessTicks.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/socket.h>
@@ -37,18 +37,8 @@ constexpr int HatchRow = 100; // a row of Form1 above its buttons
 using test::waitUntil;
 using namespace std::chrono_literals;
 
-using RealWindow = test::RunningForms;
-
 bool drawingCall(const Call& c) {
     return std::holds_alternative<LineCall>(c.args) || std::holds_alternative<CircleCall>(c.args);
-}
-
-// The process state letter from /proc (T: stopped).
-char processState(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), {});
-    const auto close = s.rfind(')');
-    return close == std::string::npos || close + 2 >= s.size() ? '?' : s[close + 2];
 }
 
 // Stops this suite's X server (SIGSTOP) and has it go on again (SIGCONT) after
@@ -63,7 +53,7 @@ public:
     void stopFor(std::chrono::milliseconds length, bool untilSeenStopped) {
         const pid_t pid = test::PrivateServer()->pid();
         kill(pid, SIGSTOP);
-        for (int i = 0; untilSeenStopped && i < 1000 && processState(pid) != 'T'; ++i)
+        for (int i = 0; untilSeenStopped && i < 1000 && test::processState(pid) != 'T'; ++i)
             std::this_thread::sleep_for(1ms);
         stopped = true;
         resumer_ = std::thread([this, pid, length] {
@@ -76,6 +66,41 @@ public:
 
 private:
     std::thread resumer_;
+};
+
+// Vertical hatching, its last line sent to a server stopped for 200 ms, then
+// the diagonals: whether their handler started, whether the server was still
+// stopped at its first line, and the screen then (read after beforeShot).
+struct SecondHandler {
+    bool started = false;
+    bool serverWasStopped = false;
+    QImage screen;
+};
+
+class RealWindow : public test::RunningForms {
+protected:
+    SecondHandler startSecondHandlerAfterAStop(const std::function<void()>& beforeShot = {}) {
+        ServerPause pause;
+        int lines = 0;
+        SecondHandler second;
+        backend.probe = [&](const Call& call) {
+            if (!std::holds_alternative<LineCall>(call.args))
+                return;
+            if (++lines == 24) // the last line of the vertical hatching, sent on a stopped server
+                pause.stopFor(200ms, false);
+            if (lines == 25) {
+                second.started = true;
+                second.serverWasStopped = pause.stopped;
+                if (beforeShot)
+                    beforeShot();
+                second.screen = shot();
+            }
+        };
+        runtime.click("Form1", "Command1");
+        runtime.click("Form1", "Command2");
+        backend.probe = nullptr;
+        return second;
+    }
 };
 
 // How many of this process's descriptors are connections to an X server: a
@@ -221,55 +246,25 @@ private:
 TEST_F(FullServer, TheNextHandlerStartsOnlyOnceTheServerHasTheRepaintedFigure) {
     ASSERT_EQ(X11Presenter::forWindow(form1->windowHandle()), nullptr)
         << "the server had room for a connection of the program's own";
-    ServerPause pause;
-    int lines = 0;
-    bool secondStarted = false, serverWasStopped = false;
-    QImage atSecondStart;
-    backend.probe = [&](const Call& call) {
-        if (!std::holds_alternative<LineCall>(call.args))
-            return;
-        if (++lines == 24) // the last line of the vertical hatching, sent on a stopped server
-            pause.stopFor(200ms, false);
-        if (lines == 25) {
-            secondStarted = true;
-            serverWasStopped = pause.stopped;
-            freeSlots(); // room for the grab's connection
-            atSecondStart = shot();
-        }
-    };
-    runtime.click("Form1", "Command1");
-    runtime.click("Form1", "Command2");
-    ASSERT_TRUE(secondStarted);
-    EXPECT_FALSE(serverWasStopped) << "the next handler ran before the server had the figure";
-    EXPECT_EQ(test::crossingsAlongRow(atSecondStart, HatchRow, Blue), 24)
-        << test::saveForInspection(atSecondStart, "at-second-start");
+    // Room for the grab's connection.
+    const SecondHandler second = startSecondHandlerAfterAStop([this] { freeSlots(); });
+    ASSERT_TRUE(second.started);
+    EXPECT_FALSE(second.serverWasStopped)
+        << "the next handler ran before the server had the figure";
+    EXPECT_EQ(test::crossingsAlongRow(second.screen, HatchRow, Blue), 24)
+        << test::saveForInspection(second.screen, "at-second-start");
 }
 
 // A handler's end confirms: the next event is handled only once the server
 // has drawn everything, so the next click's first call sees the whole figure.
 TEST_F(RealWindow, TheNextHandlerStartsOnlyOnceTheServerHasEverything) {
     ASSERT_NE(test::PrivateServer(), nullptr);
-    ServerPause pause;
-    int lines = 0;
-    bool secondStarted = false, serverWasStopped = false;
-    QImage atSecondStart;
-    backend.probe = [&](const Call& call) {
-        if (!std::holds_alternative<LineCall>(call.args))
-            return;
-        if (++lines == 24) // the last line of the vertical hatching, sent on a stopped server
-            pause.stopFor(200ms, false);
-        if (lines == 25) {
-            secondStarted = true;
-            serverWasStopped = pause.stopped;
-            atSecondStart = shot();
-        }
-    };
-    runtime.click("Form1", "Command1");
-    runtime.click("Form1", "Command2");
-    ASSERT_TRUE(secondStarted);
-    EXPECT_FALSE(serverWasStopped) << "the next handler ran before the server had the figure";
-    EXPECT_EQ(test::crossingsAlongRow(atSecondStart, HatchRow, Blue), 24)
-        << test::saveForInspection(atSecondStart, "at-second-start");
+    const SecondHandler second = startSecondHandlerAfterAStop();
+    ASSERT_TRUE(second.started);
+    EXPECT_FALSE(second.serverWasStopped)
+        << "the next handler ran before the server had the figure";
+    EXPECT_EQ(test::crossingsAlongRow(second.screen, HatchRow, Blue), 24)
+        << test::saveForInspection(second.screen, "at-second-start");
 }
 
 // The presenter talks to the display the toolkit uses (as given by -display),
