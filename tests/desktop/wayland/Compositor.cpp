@@ -72,6 +72,17 @@ bool Compositor::makeRuntimeDir(const char* name) {
     return true;
 }
 
+std::map<std::string, std::optional<std::string>> Compositor::ownSessionEnvironment() const {
+    return {{"XDG_RUNTIME_DIR", runtimeDir_},
+            {"HOME", runtimeDir_},
+            {"XDG_CONFIG_HOME", runtimeDir_ + "/config"},
+            {"XDG_DATA_HOME", runtimeDir_ + "/data"},
+            {"XDG_CACHE_HOME", runtimeDir_ + "/cache"},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"DISPLAY", std::nullopt},
+            {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}};
+}
+
 std::map<std::string, std::optional<std::string>> Compositor::waylandOnly() const {
     // Without the toolkit's decorations the client areas stand out against
     // the output, where they are found.

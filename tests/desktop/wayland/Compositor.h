@@ -84,6 +84,10 @@ protected:
     // The evdev code of one of the few keys the tests press (Tab, space,
     // Return, Shift_L), as virtual-input protocols take them; 0 for any other.
     static unsigned evdevKeyCode(const std::string& name);
+    // A compositor that runs a desktop session of its own (mutter, kwin): its
+    // runtime folder as home and for settings, data and caches, and none of
+    // the test's display or session bus.
+    std::map<std::string, std::optional<std::string>> ownSessionEnvironment() const;
     // The environment of wayland-probe run on this compositor.
     std::map<std::string, std::optional<std::string>> probeEnvironment() const;
     // Runs a helper to its end; its exit status, or -1.

@@ -54,24 +54,17 @@ KwinCompositor::KwinCompositor(Options options) : Compositor(options) {
         return;
     }
     socket_ = "kwin-" + std::to_string(getpid());
+    std::map<std::string, std::optional<std::string>> env = ownSessionEnvironment();
+    // The fake-input protocol and the screenshots are for the desktop's own
+    // programs; these let a test's client use them.
+    env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1";
+    env["KWIN_SCREENSHOT_NO_PERMISSION_CHECKS"] = "1";
     session_.emplace(runtimeDir_,
                      std::vector<std::string>{copy, "--virtual", "--no-lockscreen",
                                               "--no-global-shortcuts", "--socket", socket_,
                                               "--width", "1280", "--height", "800", "--scale",
                                               std::to_string(options.scale)},
-                     std::map<std::string, std::optional<std::string>>{
-                         {"XDG_RUNTIME_DIR", runtimeDir_},
-                         {"HOME", runtimeDir_},
-                         {"XDG_CONFIG_HOME", runtimeDir_ + "/config"},
-                         {"XDG_DATA_HOME", runtimeDir_ + "/data"},
-                         {"XDG_CACHE_HOME", runtimeDir_ + "/cache"},
-                         // The fake-input protocol and the screenshots are for the desktop's
-                         // own programs; these let a test's client use them.
-                         {"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"},
-                         {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"},
-                         {"WAYLAND_DISPLAY", std::nullopt},
-                         {"DISPLAY", std::nullopt},
-                         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+                     env);
     if (!waitUntilReady(session_->log()))
         return;
     pid_ = session_->compositorPid();

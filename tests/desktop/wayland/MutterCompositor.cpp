@@ -33,15 +33,7 @@ MutterCompositor::MutterCompositor(Options options) : Compositor(options) {
                      std::vector<std::string>{Mutter, "--headless", "--virtual-monitor", "1280x800",
                                               "--wayland", "--no-x11",
                                               "--wayland-display=" + socket_},
-                     std::map<std::string, std::optional<std::string>>{
-                         {"XDG_RUNTIME_DIR", runtimeDir_},
-                         {"HOME", runtimeDir_},
-                         {"XDG_CONFIG_HOME", runtimeDir_ + "/config"},
-                         {"XDG_DATA_HOME", runtimeDir_ + "/data"},
-                         {"XDG_CACHE_HOME", runtimeDir_ + "/cache"},
-                         {"WAYLAND_DISPLAY", std::nullopt},
-                         {"DISPLAY", std::nullopt},
-                         {"DBUS_SESSION_BUS_ADDRESS", std::nullopt}});
+                     ownSessionEnvironment());
     if (!waitUntilReady(session_->log()))
         return;
     pid_ = session_->compositorPid();
