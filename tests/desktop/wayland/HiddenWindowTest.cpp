@@ -76,19 +76,8 @@ TEST(HiddenWindow, FiguresShowAfterTheWindowIsHiddenAndShownAgain) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    lc::test::WestonDesktop desktop({});
-    if (!desktop.failure().empty()) {
-        std::fprintf(stderr, "no Wayland desktop: %s\n", desktop.failure().c_str());
-        return desktop.failure().rfind("no /", 0) == 0 ? 0 : 1;
-    }
-    lc::test::weston = &desktop;
-    setenv("XDG_RUNTIME_DIR", desktop.runtimeDir().c_str(), 1);
-    setenv("WAYLAND_DISPLAY", desktop.socket().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "wayland", 1);
-    // As for the program's own runs: the windows are found without decorations,
-    // and a surface of ours left where the window was would be found instead.
-    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
-    unsetenv("DISPLAY");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return lc::test::runOnOwnWeston({}, lc::test::weston, [&] {
+        QApplication app(argc, argv);
+        return RUN_ALL_TESTS();
+    });
 }

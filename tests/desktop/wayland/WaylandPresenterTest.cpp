@@ -309,17 +309,9 @@ TEST(Buffers, AFailedAllocationFallsBackInsteadOfWaiting) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    lc::test::WestonDesktop desktop({.pixman = true, .proxy = true, .scale = 1});
-    if (!desktop.failure().empty()) {
-        std::fprintf(stderr, "no Wayland desktop: %s\n", desktop.failure().c_str());
-        return desktop.failure().rfind("no /", 0) == 0 ? 0 : 1;
-    }
-    lc::test::weston = &desktop;
-    setenv("XDG_RUNTIME_DIR", desktop.runtimeDir().c_str(), 1);
-    setenv("WAYLAND_DISPLAY", desktop.socket().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "wayland", 1);
-    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
-    unsetenv("DISPLAY");
-    QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return lc::test::runOnOwnWeston({.pixman = true, .proxy = true, .scale = 1}, lc::test::weston,
+                                    [&] {
+                                        QGuiApplication app(argc, argv);
+                                        return RUN_ALL_TESTS();
+                                    });
 }

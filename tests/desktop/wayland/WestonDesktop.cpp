@@ -5,6 +5,8 @@
 #include "tests/support/Pixels.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
@@ -140,6 +142,24 @@ std::vector<QPoint> WestonDesktop::blankClients(const QImage& image) const {
                 corners.emplace_back(x, y);
         }
     return corners;
+}
+
+int runOnOwnWeston(WestonDesktop::Options options, WestonDesktop*& desktop,
+                   const std::function<int()>& run) {
+    WestonDesktop weston(options);
+    if (!weston.failure().empty()) {
+        std::fprintf(stderr, "no Wayland desktop: %s\n", weston.failure().c_str());
+        return weston.failure().rfind("no /", 0) == 0 ? 0 : 1;
+    }
+    desktop = &weston;
+    setenv("XDG_RUNTIME_DIR", weston.runtimeDir().c_str(), 1);
+    setenv("WAYLAND_DISPLAY", weston.socket().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "wayland", 1);
+    setenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1", 1);
+    unsetenv("DISPLAY");
+    const int status = run();
+    desktop = nullptr;
+    return status;
 }
 
 } // namespace lc::test

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPoint>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,5 +70,14 @@ private:
     std::optional<ProgramProcess> weston_;
     std::unique_ptr<FrameCallbackProxy> proxy_;
 };
+
+// A test program's run on a weston of its own: the toolkit's Wayland platform
+// on its socket, no X display and no window decorations (the windows are
+// found by their client areas, and a surface of ours left where a window was
+// would be found instead). run makes the application and runs the tests;
+// desktop points to the weston meanwhile. 0 where weston is not installed
+// (nothing to test), 1 where it does not start.
+int runOnOwnWeston(WestonDesktop::Options options, WestonDesktop*& desktop,
+                   const std::function<int()>& run);
 
 } // namespace lc::test
