@@ -6,6 +6,7 @@
 #include "WestonCompositor.h"
 #include "tests/desktop/support/PatternChecks.h"
 #include "tests/desktop/support/Waiting.h"
+#include "tests/desktop/wayland/WaylandClient.h"
 #include "tests/support/Pixels.h"
 
 #include <QProcess>
@@ -84,13 +85,7 @@ std::map<std::string, std::optional<std::string>> Compositor::ownSessionEnvironm
 }
 
 std::map<std::string, std::optional<std::string>> Compositor::waylandOnly() const {
-    // Without the toolkit's decorations the client areas stand out against
-    // the output, where they are found.
-    return {{"DISPLAY", std::nullopt},
-            {"XDG_RUNTIME_DIR", runtimeDir_},
-            {"WAYLAND_DISPLAY", socket_},
-            {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"},
-            {"QT_QPA_PLATFORM", std::nullopt}};
+    return waylandClientEnvironment(runtimeDir_, socket_);
 }
 
 std::map<std::string, std::optional<std::string>> Compositor::probeEnvironment() const {

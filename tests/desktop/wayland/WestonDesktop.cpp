@@ -2,6 +2,7 @@
 
 #include "tests/desktop/support/PatternChecks.h"
 #include "tests/desktop/support/Waiting.h"
+#include "tests/desktop/wayland/WaylandClient.h"
 #include "tests/support/Pixels.h"
 
 #include <chrono>
@@ -81,14 +82,7 @@ WestonDesktop::~WestonDesktop() {
 }
 
 std::map<std::string, std::optional<std::string>> WestonDesktop::waylandOnly() const {
-    // The windows take the desktop palette's window colour, and the toolkit's
-    // window decorations take it too: without them the client areas stand out
-    // against the output, where they are found.
-    return {{"DISPLAY", std::nullopt},
-            {"XDG_RUNTIME_DIR", runtimeDir_},
-            {"WAYLAND_DISPLAY", socket_},
-            {"QT_WAYLAND_DISABLE_WINDOWDECORATION", "1"},
-            {"QT_QPA_PLATFORM", std::nullopt}};
+    return waylandClientEnvironment(runtimeDir_, socket_);
 }
 
 std::optional<TopWindow> WestonDesktop::output() {
